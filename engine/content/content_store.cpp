@@ -1,0 +1,324 @@
+#include "engine/content/content_store.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/content_reader.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+const TypeInfo& Asset::staticType() {
+    static const TypeInfo info("Asset", nullptr);
+    return info;
+}
+
+std::string ContentError::message() const {
+    std::string text = file;
+    if (!path.empty()) text += ": " + path;
+    return text + ": " + reason;
+}
+
+ContentStore::ContentStore(World& world, std::string root) : world_(world), root_(std::move(root)) {}
+
+ContentStore::~ContentStore() = default;
+
+std::string ContentStore::fullPath(const std::string& path) const {
+    if (root_.empty() || std::filesystem::path(path).is_absolute()) return path;
+    return (std::filesystem::path(root_) / path).string();
+}
+
+bool ContentStore::exists(const std::string& path) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(fullPath(path), ec);
+}
+
+void ContentStore::report(const ContentError& error) {
+    lastError_ = error;
+    world_.log().error("Content error: " + error.message());
+}
+
+std::optional<nlohmann::json> ContentStore::parseFile(const std::string& path, ContentError& error) const {
+    error.file = path;
+    // Content paths stay inside the content folder.
+    std::filesystem::path relative(path);
+    for (const auto& part : relative) {
+        if (part == "..") {
+            error.reason = "path leaves the content folder";
+            return std::nullopt;
+        }
+    }
+    std::ifstream in(fullPath(path), std::ios::binary);
+    if (!in) {
+        error.reason = "file not found";
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        return nlohmann::json::parse(buffer.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        error.reason = std::string("invalid JSON: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+const nlohmann::json* ContentStore::document(const std::string& path) {
+    auto it = documents_.find(path);
+    if (it == documents_.end()) {
+        ContentError error;
+        DocumentEntry entry;
+        entry.json = parseFile(path, error);
+        if (!entry.json) report(error);
+        it = documents_.emplace(path, std::move(entry)).first;
+    }
+    return it->second.json ? &*it->second.json : nullptr;
+}
+
+namespace {
+bool checkVersion(const nlohmann::json& json, ContentError& error) {
+    if (!json.is_object()) {
+        error.reason = "expected a JSON object at the top level";
+        return false;
+    }
+    auto version = json.find("version");
+    if (version == json.end()) return true;
+    if (!version->is_number_integer() || version->get<int>() != ContentStore::kVersion) {
+        error.path = "version";
+        error.reason = "unsupported version " + version->dump() + " (this build reads " +
+                       std::to_string(ContentStore::kVersion) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool checkTopLevelKeys(const nlohmann::json& json, std::initializer_list<const char*> allowed, ContentError& error) {
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        bool known = false;
+        for (const char* key : allowed) known = known || it.key() == key;
+        if (!known) {
+            error.path = it.key();
+            error.reason = "unknown top-level key";
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool ContentStore::buildTemplate(const std::string& path, const nlohmann::json& json, TemplateRef& out,
+                                 ContentError& error) {
+    error.file = path;
+    if (!checkVersion(json, error) || !checkTopLevelKeys(json, {"version", "root"}, error)) return false;
+    auto root = json.find("root");
+    if (root == json.end()) {
+        error.path = "root";
+        error.reason = "missing root object";
+        return false;
+    }
+    ContentReader reader(*this, world_, path);
+    SceneObject* object = reader.buildObject(*root, nullptr, "root");
+    if (object) {
+        // Visible before its fields are read, so templates may refer to each other.
+        templates_[path] = TemplateEntry{TemplateRef(object->ref()), false};
+    }
+    if (!object || !reader.readAllFields()) {
+        error = reader.error();
+        reader.discard();
+        templates_[path] = TemplateEntry{TemplateRef(), true};
+        return false;
+    }
+    out = TemplateRef(object->ref());
+    return true;
+}
+
+bool ContentStore::loadTemplateChecked(const std::string& path, TemplateRef& out, std::string& error) {
+    if (auto it = templates_.find(path); it != templates_.end()) {
+        out = it->second.root;
+        if (it->second.failed || !out) {
+            error = "template \"" + path + "\" failed to load";
+            return false;
+        }
+        return true;
+    }
+    ContentError failure;
+    std::optional<nlohmann::json> json = parseFile(path, failure);
+    if (json && buildTemplate(path, *json, out, failure)) return true;
+    templates_[path] = TemplateEntry{TemplateRef(), true};
+    report(failure);
+    error = "template \"" + path + "\" failed to load";
+    return false;
+}
+
+TemplateRef ContentStore::loadTemplate(const std::string& path) {
+    TemplateRef out;
+    std::string error;
+    loadTemplateChecked(path, out, error);
+    return out;
+}
+
+TemplateRef ContentStore::loadTemplateFromJson(const std::string& path, const nlohmann::json& json) {
+    TemplateRef out;
+    ContentError failure;
+    if (!buildTemplate(path, json, out, failure)) {
+        report(failure);
+        return TemplateRef();
+    }
+    return out;
+}
+
+bool ContentStore::buildAsset(const std::string& path, const nlohmann::json& json, const TypeInfo& type,
+                              Reflected*& out, ContentError& error) {
+    error.file = path;
+    if (!checkVersion(json, error)) return false;
+    auto typeName = json.find("type");
+    if (typeName == json.end() || !typeName->is_string()) {
+        error.path = "type";
+        error.reason = "missing asset type";
+        return false;
+    }
+    const TypeInfo* declared = TypeRegistry::instance().find(typeName->get<std::string>());
+    if (!declared || !declared->isA(Asset::staticType()) || !declared->canCreate()) {
+        error.path = "type";
+        error.reason = "unknown asset type \"" + typeName->get<std::string>() + "\"";
+        return false;
+    }
+    if (!declared->isA(type)) {
+        error.path = "type";
+        error.reason = "\"" + declared->name() + "\" is not a " + type.name();
+        return false;
+    }
+    std::unique_ptr<Reflected> asset = declared->create();
+    static_cast<Asset*>(asset.get())->path_ = path;
+    ContentReader reader(*this, world_, path);
+    std::string reason;
+    if (!declared->readFields(*asset, json, reader, reason, {"type", "version"})) {
+        auto colon = reason.find(": ");
+        error.path = colon == std::string::npos ? reason : reason.substr(0, colon);
+        error.reason = colon == std::string::npos ? "invalid value" : reason.substr(colon + 2);
+        return false;
+    }
+    out = asset.get();
+    assets_[path] = std::move(asset);
+    return true;
+}
+
+bool ContentStore::loadAssetChecked(const std::string& path, const TypeInfo& type, Reflected*& out,
+                                    std::string& error) {
+    if (auto it = assets_.find(path); it != assets_.end()) {
+        if (!it->second || !it->second->type().isA(type)) {
+            error = "asset \"" + path + "\" is not a loaded " + type.name();
+            return false;
+        }
+        out = it->second.get();
+        return true;
+    }
+    ContentError failure;
+    std::optional<nlohmann::json> json = parseFile(path, failure);
+    if (json && buildAsset(path, *json, type, out, failure)) return true;
+    report(failure);
+    error = "asset \"" + path + "\" failed to load";
+    return false;
+}
+
+Reflected* ContentStore::loadAsset(const std::string& path, const TypeInfo& type) {
+    Reflected* out = nullptr;
+    std::string error;
+    return loadAssetChecked(path, type, out, error) ? out : nullptr;
+}
+
+Reflected* ContentStore::loadAssetFromJson(const std::string& path, const nlohmann::json& json, const TypeInfo& type) {
+    Reflected* out = nullptr;
+    ContentError failure;
+    if (!buildAsset(path, json, type, out, failure)) {
+        report(failure);
+        return nullptr;
+    }
+    return out;
+}
+
+bool ContentStore::loadSceneTemplates(const std::string& path, std::vector<SceneObject*>& roots,
+                                      nlohmann::json& settings) {
+    ContentError failure;
+    std::optional<nlohmann::json> json = parseFile(path, failure);
+    if (!json || !checkVersion(*json, failure) ||
+        !checkTopLevelKeys(*json, {"version", "objects", "settings"}, failure)) {
+        report(failure);
+        return false;
+    }
+    auto objects = json->find("objects");
+    if (objects == json->end() || !objects->is_array()) {
+        failure.path = "objects";
+        failure.reason = "expected a list of object descriptions";
+        report(failure);
+        return false;
+    }
+    settings = json->value("settings", nlohmann::json::object());
+    ContentReader reader(*this, world_, path);
+    roots.clear();
+    for (size_t i = 0; i < objects->size(); ++i) {
+        SceneObject* object = reader.buildObject((*objects)[i], nullptr, "objects[" + std::to_string(i) + "]");
+        if (!object) break;
+        roots.push_back(object);
+    }
+    if (roots.size() != objects->size() || !reader.readAllFields()) {
+        report(reader.error());
+        reader.discard();
+        roots.clear();
+        return false;
+    }
+    return true;
+}
+
+void ContentStore::loadProjectSettings() {
+    if (!exists("project.json")) return;
+    const nlohmann::json* json = document("project.json");
+    if (!json) return;
+    ContentError failure;
+    failure.file = "project.json";
+    auto fail = [&](std::string path, std::string reason) {
+        failure.path = std::move(path);
+        failure.reason = std::move(reason);
+        report(failure);
+    };
+    if (!checkVersion(*json, failure) || !checkTopLevelKeys(*json, {"version", "layers", "tags", "scenes"}, failure)) {
+        report(failure);
+        return;
+    }
+    if (auto layers = json->find("layers"); layers != json->end()) {
+        if (!layers->is_object()) return fail("layers", "expected an object of index to name");
+        for (auto it = layers->begin(); it != layers->end(); ++it) {
+            int index = -1;
+            try {
+                index = std::stoi(it.key());
+            } catch (...) {
+            }
+            if (index < 0 || index >= Layers::kCount || !it->is_string()) {
+                return fail("layers." + it.key(), "expected an index 0..31 naming a layer");
+            }
+            world_.layers().setName(index, it->get<std::string>());
+        }
+    }
+    if (auto tags = json->find("tags"); tags != json->end()) {
+        if (!tags->is_array()) return fail("tags", "expected a list of tag names");
+        tags_.clear();
+        for (const auto& tag : *tags) {
+            if (tag.is_string()) tags_.push_back(tag.get<std::string>());
+        }
+    }
+    if (auto scenes = json->find("scenes"); scenes != json->end()) {
+        if (!scenes->is_array()) return fail("scenes", "expected a list of scene names");
+        buildScenes_.clear();
+        for (const auto& scene : *scenes) {
+            if (scene.is_string()) buildScenes_.push_back(scene.get<std::string>());
+        }
+    }
+}
+
+bool ContentStore::tagKnown(const std::string& tag) const {
+    if (tags_.empty() || tag == "Untagged") return true;
+    return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
+}
+
+} // namespace engine

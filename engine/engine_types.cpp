@@ -1,0 +1,10 @@
+#include "engine/engine_types.h"
+
+#include "engine/scene/reflection.h"
+
+namespace engine {
+
+void registerEngineTypes() {
+}
+
+} // namespace engine

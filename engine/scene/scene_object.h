@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/node.h"
+#include "engine/scene/object_ref.h"
+
+namespace engine {
+
+class World;
+class Component;
+
+// A named, tagged, layered object with a node and components. Owned by its World; refer to
+// it through ObjectRef.
+class SceneObject {
+public:
+    SceneObject(World& world, SlotId id, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    World& world() const { return world_; }
+    ObjectRef ref() const { return ObjectRef(&world_, id_); }
+    SlotId id() const { return id_; }
+    Node& node() { return node_; }
+    const Node& node() const { return node_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer); // 0..31; out of range is ignored
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    // Template objects live outside the running scene: never stepped, never found.
+    bool isTemplate() const { return isTemplate_; }
+    bool pendingDestroy() const { return pendingDestroy_; }
+    uint64_t creationSerial() const { return serial_; }
+
+    // ---- components --------------------------------------------------------------------
+    template <class T> T* addComponent();
+    Component* addComponent(const TypeInfo& type);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T> T* getComponent() const;
+    template <class T> std::vector<T*> getComponents() const;
+    // Self first, then each ancestor.
+    template <class T> T* getComponentInParent(bool includeInactive = true) const;
+    // Self first, then descendants depth first; inactive objects only when asked.
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    Component* getComponent(const TypeInfo& type) const;
+
+private:
+    friend class World;
+    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+
+    World& world_;
+    SlotId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool isTemplate_ = false;
+    bool pendingDestroy_ = false;
+    bool keepAcrossLoads_ = false;
+    uint64_t serial_ = 0;
+    Node node_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace engine
