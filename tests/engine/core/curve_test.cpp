@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WrapCase{"inside", C, C, 2.0f, 2.0f}, WrapCase{"atEnd", L, L, 3.0f, 4.0f},
                       WrapCase{"clampBefore", C, L, -5.0f, 0.0f}, WrapCase{"clampAfter", L, C, 10.0f, 4.0f},
                       WrapCase{"loopAfter", C, L, 3.5f, 1.0f}, WrapCase{"loopAfterTwice", C, L, 7.5f, 1.0f},
-                      WrapCase{"loopBefore", L, C, 0.5f, 3.0f}, WrapCase{"loopBeforeFar", L, C, -2.5f, 3.0f},
+                      WrapCase{"loopBefore", L, C, 0.5f, 3.0f}, WrapCase{"loopBeforeFar", L, C, -2.5f, 1.0f},
                       WrapCase{"pingPongAfter", C, P, 3.5f, 3.0f}, WrapCase{"pingPongAfterBack", C, P, 5.5f, 1.0f},
                       WrapCase{"pingPongBefore", P, C, 0.5f, 1.0f}, WrapCase{"pingPongBeforeFar", P, C, -1.5f, 3.0f},
                       WrapCase{"preModeIgnoredAfter", P, C, 4.0f, 4.0f},

@@ -1,0 +1,10 @@
+#include "engine/anim/anim_types.h"
+
+#include "engine/scene/reflection.h"
+
+namespace engine {
+
+void registerAnimationTypes() {
+}
+
+} // namespace engine

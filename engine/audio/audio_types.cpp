@@ -1,0 +1,10 @@
+#include "engine/audio/audio_types.h"
+
+#include "engine/scene/reflection.h"
+
+namespace engine {
+
+void registerAudioTypes() {
+}
+
+} // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers this folder's component and asset types by name.
+void registerPhysicsTypes();
+
+} // namespace engine
