@@ -36,7 +36,12 @@ bool ContentStore::exists(const std::string& path) const {
 
 void ContentStore::report(const ContentError& error) {
     lastError_ = error;
-    world_.log().error("Content error: " + error.message());
+    reportText(error.message());
+}
+
+void ContentStore::reportText(const std::string& message) {
+    if (!lastError_ || lastError_->message() != message) lastError_ = ContentError{"", "", message};
+    world_.log().error("Content error: " + message);
 }
 
 std::optional<nlohmann::json> ContentStore::parseFile(const std::string& path, ContentError& error) const {
@@ -146,15 +151,17 @@ bool ContentStore::loadTemplateChecked(const std::string& path, TemplateRef& out
     std::optional<nlohmann::json> json = parseFile(path, failure);
     if (json && buildTemplate(path, *json, out, failure)) return true;
     templates_[path] = TemplateEntry{TemplateRef(), true};
-    report(failure);
-    error = "template \"" + path + "\" failed to load";
+    error = failure.message();
     return false;
 }
 
 TemplateRef ContentStore::loadTemplate(const std::string& path) {
+    bool known = templates_.count(path) > 0;
     TemplateRef out;
     std::string error;
-    loadTemplateChecked(path, out, error);
+    // A failure is logged the first time only; a template met inside another file is reported
+    // as part of that file's error.
+    if (!loadTemplateChecked(path, out, error) && !known) reportText(error);
     return out;
 }
 
@@ -217,15 +224,18 @@ bool ContentStore::loadAssetChecked(const std::string& path, const TypeInfo& typ
     ContentError failure;
     std::optional<nlohmann::json> json = parseFile(path, failure);
     if (json && buildAsset(path, *json, type, out, failure)) return true;
-    report(failure);
-    error = "asset \"" + path + "\" failed to load";
+    assets_[path] = nullptr;
+    error = failure.message();
     return false;
 }
 
 Reflected* ContentStore::loadAsset(const std::string& path, const TypeInfo& type) {
+    bool known = assets_.count(path) > 0;
     Reflected* out = nullptr;
     std::string error;
-    return loadAssetChecked(path, type, out, error) ? out : nullptr;
+    if (loadAssetChecked(path, type, out, error)) return out;
+    if (!known) reportText(error);
+    return nullptr;
 }
 
 Reflected* ContentStore::loadAssetFromJson(const std::string& path, const nlohmann::json& json, const TypeInfo& type) {

@@ -59,6 +59,7 @@ public:
 
     const std::optional<ContentError>& lastError() const { return lastError_; }
     void report(const ContentError& error);
+    void reportText(const std::string& message);
 
 private:
     friend class ContentReader;

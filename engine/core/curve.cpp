@@ -1,20 +1,22 @@
 #include "engine/core/curve.h"
 
+#include "engine/core/math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
 #include <nlohmann/json.hpp>
-
-#include "engine/core/math.h"
 
 namespace engine {
 
 const char* toString(WrapMode mode) {
     switch (mode) {
-    case WrapMode::Clamp: return "clamp";
-    case WrapMode::Loop: return "loop";
-    case WrapMode::PingPong: return "pingpong";
+    case WrapMode::Clamp:
+        return "clamp";
+    case WrapMode::Loop:
+        return "loop";
+    case WrapMode::PingPong:
+        return "pingpong";
     }
     return "clamp";
 }
@@ -27,7 +29,9 @@ std::optional<WrapMode> wrapModeFromString(const std::string& name) {
 }
 
 namespace {
-bool byTime(const CurveKey& a, const CurveKey& b) { return a.time < b.time; }
+bool byTime(const CurveKey& a, const CurveKey& b) {
+    return a.time < b.time;
+}
 } // namespace
 
 Curve::Curve(std::vector<CurveKey> keys, WrapMode preWrap, WrapMode postWrap)
@@ -35,7 +39,9 @@ Curve::Curve(std::vector<CurveKey> keys, WrapMode preWrap, WrapMode postWrap)
     std::stable_sort(keys_.begin(), keys_.end(), byTime);
 }
 
-Curve Curve::constant(float v) { return Curve({CurveKey{0.0f, v, 0.0f, 0.0f}}); }
+Curve Curve::constant(float v) {
+    return Curve({CurveKey{0.0f, v, 0.0f, 0.0f}});
+}
 
 Curve Curve::linear(float t0, float v0, float t1, float v1) {
     if (t0 == t1) return Curve({CurveKey{t0, v1, 0.0f, 0.0f}});
@@ -59,8 +65,12 @@ void Curve::removeKey(size_t index) {
     if (index < keys_.size()) keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-float Curve::startTime() const { return keys_.empty() ? 0.0f : keys_.front().time; }
-float Curve::endTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
+float Curve::startTime() const {
+    return keys_.empty() ? 0.0f : keys_.front().time;
+}
+float Curve::endTime() const {
+    return keys_.empty() ? 0.0f : keys_.back().time;
+}
 
 float Curve::evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
@@ -73,7 +83,8 @@ float Curve::evaluate(float time) const {
         const WrapMode mode = before ? preWrap_ : postWrap_;
         const float held = before ? keys_.front().value : keys_.back().value;
         if (mode == WrapMode::Clamp || !(span > 0.0f)) return held;
-        const float local = mode == WrapMode::Loop ? repeat(time - start, span) : pingPong(time - start, span);
+        const float local =
+            mode == WrapMode::Loop ? repeat(time - start, span) : pingPong(time - start, span);
         if (!std::isfinite(local)) return held;
         time = start + local;
     }
@@ -107,15 +118,22 @@ namespace {
 
 const char* typeName(const nlohmann::json& j) {
     switch (j.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "boolean";
-    case nlohmann::json::value_t::string: return "string";
-    case nlohmann::json::value_t::array: return "list";
-    case nlohmann::json::value_t::object: return "object";
+    case nlohmann::json::value_t::null:
+        return "null";
+    case nlohmann::json::value_t::boolean:
+        return "boolean";
+    case nlohmann::json::value_t::string:
+        return "string";
+    case nlohmann::json::value_t::array:
+        return "list";
+    case nlohmann::json::value_t::object:
+        return "object";
     case nlohmann::json::value_t::number_integer:
     case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return "number";
-    default: return "unknown value";
+    case nlohmann::json::value_t::number_float:
+        return "number";
+    default:
+        return "unknown value";
     }
 }
 
@@ -165,7 +183,8 @@ bool readWrap(const nlohmann::json& object, const char* name, WrapMode& out, std
 bool readKey(const nlohmann::json& j, CurveKey& key, const std::string& where, std::string& error) {
     if (j.is_array()) {
         if (j.size() < 2 || j.size() > 4) {
-            error = where + ": expected [time, value], [time, value, tangent] or [time, value, in, out], got " +
+            error = where +
+                    ": expected [time, value], [time, value, tangent] or [time, value, in, out], got " +
                     std::to_string(j.size()) + " items";
             return false;
         }

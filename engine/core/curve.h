@@ -3,11 +3,10 @@
 // Keyframe curves: keys with tangents, cubic Hermite between keys, and wrap modes for times
 // before the first key and after the last.
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 

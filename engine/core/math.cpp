@@ -89,9 +89,12 @@ float roundHalfEven(float value) {
     const double f = std::floor(v);
     const double diff = v - f; // exact
     double r;
-    if (diff < 0.5) r = f;
-    else if (diff > 0.5) r = f + 1.0;
-    else r = (std::fmod(f, 2.0) == 0.0) ? f : f + 1.0;
+    if (diff < 0.5)
+        r = f;
+    else if (diff > 0.5)
+        r = f + 1.0;
+    else
+        r = (std::fmod(f, 2.0) == 0.0) ? f : f + 1.0;
     return static_cast<float>(r) + 0.0f;
 }
 
@@ -104,9 +107,15 @@ int saturatingInt(float r) {
 }
 } // namespace
 
-int roundToInt(float value) { return saturatingInt(roundHalfEven(value)); }
-int floorToInt(float value) { return saturatingInt(std::floor(value)); }
-int ceilToInt(float value) { return saturatingInt(std::ceil(value)); }
+int roundToInt(float value) {
+    return saturatingInt(roundHalfEven(value));
+}
+int floorToInt(float value) {
+    return saturatingInt(std::floor(value));
+}
+int ceilToInt(float value) {
+    return saturatingInt(std::ceil(value));
+}
 
 float inverseLerp(float a, float b, float value) {
     if (a == b) return 0.0f;
@@ -139,7 +148,9 @@ float deltaAngle(float current, float target) {
     return d;
 }
 
-float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+    return a + deltaAngle(a, b) * clamp01(t);
+}
 
 float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -212,10 +223,18 @@ Vec3 clampMagnitude(const Vec3& v, float maxLength) {
     return v;
 }
 
-Vec3 lerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
-Vec2 lerpUnclamped(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * t; }
-Vec2 lerp(const Vec2& a, const Vec2& b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
+Vec3 lerpUnclamped(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
+Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+    return lerpUnclamped(a, b, clamp01(t));
+}
+Vec2 lerpUnclamped(const Vec2& a, const Vec2& b, float t) {
+    return a + (b - a) * t;
+}
+Vec2 lerp(const Vec2& a, const Vec2& b, float t) {
+    return lerpUnclamped(a, b, clamp01(t));
+}
 
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
     const Vec3 diff = target - current;
@@ -268,7 +287,9 @@ Vec3 project(const Vec3& v, const Vec3& onNormal) {
     return onNormal * (dot(v, onNormal) / sqr);
 }
 
-bool nearlyEqual(const Vec3& a, const Vec3& b, float tolerance) { return distance(a, b) < tolerance; }
+bool nearlyEqual(const Vec3& a, const Vec3& b, float tolerance) {
+    return distance(a, b) < tolerance;
+}
 
 // ---------------------------------------------------------------------------------------
 // Rotations
@@ -287,9 +308,12 @@ Quat fromEuler(const Vec3& degrees) {
         const double half = 0.5 * deg * kDeg2RadD;
         Quatd q{std::cos(half), 0.0, 0.0, 0.0};
         const double s = std::sin(half);
-        if (axis == 0) q.x = s;
-        else if (axis == 1) q.y = s;
-        else q.z = s;
+        if (axis == 0)
+            q.x = s;
+        else if (axis == 1)
+            q.y = s;
+        else
+            q.z = s;
         return q;
     };
     const Quatd pitch = about(degrees.x, 0), yaw = about(degrees.y, 1), roll = about(degrees.z, 2);
@@ -328,7 +352,9 @@ Vec3 toEuler(const Quat& qf) {
     return Vec3(wrap360(pitch * kRad2DegD), wrap360(yaw * kRad2DegD), wrap360(roll * kRad2DegD));
 }
 
-Quat lookRotation(const Vec3& forward, const Vec3& up) { return lookRotation(forward, up, kIdentity); }
+Quat lookRotation(const Vec3& forward, const Vec3& up) {
+    return lookRotation(forward, up, kIdentity);
+}
 
 Quat lookRotation(const Vec3& forward, const Vec3& up, const Quat& current) {
     const Vec3 f = normalizeOrZero(forward);
@@ -398,7 +424,9 @@ Quat slerpUnclamped(const Quat& a, const Quat& bIn, float t) {
     return normalizeOrIdentity(a * wa + b * wb);
 }
 
-Quat slerp(const Quat& a, const Quat& b, float t) { return slerpUnclamped(a, b, clamp01(t)); }
+Quat slerp(const Quat& a, const Quat& b, float t) {
+    return slerpUnclamped(a, b, clamp01(t));
+}
 
 Quat lerp(const Quat& a, const Quat& bIn, float t) {
     t = clamp01(t);

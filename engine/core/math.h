@@ -19,10 +19,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 namespace engine {
 
@@ -61,8 +60,12 @@ inline constexpr Quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 // ---------------------------------------------------------------------------------------
 // Scalars
 
-constexpr float toRadians(float degrees) { return degrees * kDeg2Rad; }
-constexpr float toDegrees(float radians) { return radians * kRad2Deg; }
+constexpr float toRadians(float degrees) {
+    return degrees * kDeg2Rad;
+}
+constexpr float toDegrees(float radians) {
+    return radians * kRad2Deg;
+}
 
 // Clamp tests the minimum first, so min > max is defined: value < min gives min, otherwise
 // value > max gives max, otherwise value. (clamp(5, 10, 0) == 10, clamp(-5, 10, 0) == 10.)
@@ -76,7 +79,9 @@ constexpr int clamp(int value, int min, int max) {
     if (value > max) return max;
     return value;
 }
-constexpr float clamp01(float value) { return clamp(value, 0.0f, 1.0f); }
+constexpr float clamp01(float value) {
+    return clamp(value, 0.0f, 1.0f);
+}
 
 // "Approximately equal": a == b, or |a - b| < max(1e-6 * max(|a|, |b|), 8 * kEpsilon).
 // The relative term covers ordinary magnitudes (about 17 ulp); the absolute term is a few
@@ -93,11 +98,17 @@ int floorToInt(float value);
 int ceilToInt(float value);
 
 // 1 for value >= 0 (including +0 and -0), -1 otherwise.
-constexpr float sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
+constexpr float sign(float value) {
+    return value >= 0.0f ? 1.0f : -1.0f;
+}
 
 // Interpolation. lerp clamps t to [0, 1]; lerpUnclamped does not.
-constexpr float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-constexpr float lerp(float a, float b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
+constexpr float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+constexpr float lerp(float a, float b, float t) {
+    return lerpUnclamped(a, b, clamp01(t));
+}
 // Where value lies between a and b, clamped to [0, 1]; 0 when a == b.
 float inverseLerp(float a, float b, float value);
 // Hermite ease between from and to, t clamped to [0, 1].
@@ -132,13 +143,27 @@ float smoothDampAngle(float current, float target, float& velocity, float smooth
 // ---------------------------------------------------------------------------------------
 // Vectors
 
-inline float dot(const Vec3& a, const Vec3& b) { return glm::dot(a, b); }
-inline Vec3 cross(const Vec3& a, const Vec3& b) { return glm::cross(a, b); }
-inline float sqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
-inline float magnitude(const Vec3& v) { return std::sqrt(glm::dot(v, v)); }
-inline float magnitude(const Vec2& v) { return std::sqrt(glm::dot(v, v)); }
-inline float distance(const Vec3& a, const Vec3& b) { return magnitude(b - a); }
-inline float distance(const Vec2& a, const Vec2& b) { return magnitude(b - a); }
+inline float dot(const Vec3& a, const Vec3& b) {
+    return glm::dot(a, b);
+}
+inline Vec3 cross(const Vec3& a, const Vec3& b) {
+    return glm::cross(a, b);
+}
+inline float sqrMagnitude(const Vec3& v) {
+    return glm::dot(v, v);
+}
+inline float magnitude(const Vec3& v) {
+    return std::sqrt(glm::dot(v, v));
+}
+inline float magnitude(const Vec2& v) {
+    return std::sqrt(glm::dot(v, v));
+}
+inline float distance(const Vec3& a, const Vec3& b) {
+    return magnitude(b - a);
+}
+inline float distance(const Vec2& a, const Vec2& b) {
+    return magnitude(b - a);
+}
 
 // v / |v|, or zero when |v| < kNormalizeEpsilon (1e-5). Never NaN for finite input.
 Vec3 normalizeOrZero(const Vec3& v);
@@ -176,7 +201,9 @@ Quat angleAxis(float degrees, const Vec3& axis);
 
 // Euler degrees (x = pitch, y = yaw, z = roll) -> q = yaw * pitch * roll.
 Quat fromEuler(const Vec3& degrees);
-inline Quat fromEuler(float pitch, float yaw, float roll) { return fromEuler(Vec3(pitch, yaw, roll)); }
+inline Quat fromEuler(float pitch, float yaw, float roll) {
+    return fromEuler(Vec3(pitch, yaw, roll));
+}
 // Back to Euler degrees, each in [0, 360). Pitch comes back in [0, 90] or [270, 360); at
 // +-90 pitch (gimbal lock) the roll reads 0 and the yaw takes the whole turn about +y.
 Vec3 toEuler(const Quat& q);
@@ -212,10 +239,18 @@ Quat yawOnly(const Quat& q);
 
 // q normalised, or the identity if q is (nearly) zero or not finite.
 Quat normalizeOrIdentity(const Quat& q);
-inline Quat inverse(const Quat& q) { return glm::inverse(q); }
-inline Vec3 forwardOf(const Quat& q) { return q * kForward; }
-inline Vec3 upOf(const Quat& q) { return q * kUp; }
-inline Vec3 rightOf(const Quat& q) { return q * kRight; }
+inline Quat inverse(const Quat& q) {
+    return glm::inverse(q);
+}
+inline Vec3 forwardOf(const Quat& q) {
+    return q * kForward;
+}
+inline Vec3 upOf(const Quat& q) {
+    return q * kUp;
+}
+inline Vec3 rightOf(const Quat& q) {
+    return q * kRight;
+}
 // angleBetween(a, b) < toleranceDegrees.
 bool nearlyEqual(const Quat& a, const Quat& b, float toleranceDegrees = 1e-3f);
 
@@ -287,6 +322,8 @@ constexpr Color lerpUnclamped(const Color& a, const Color& b, float t) {
             lerpUnclamped(a.a, b.a, t)};
 }
 // Component-wise, t clamped to [0, 1].
-constexpr Color lerp(const Color& a, const Color& b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
+constexpr Color lerp(const Color& a, const Color& b, float t) {
+    return lerpUnclamped(a, b, clamp01(t));
+}
 
 } // namespace engine

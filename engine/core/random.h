@@ -10,10 +10,10 @@
 // rejection (int ranges, points in circles and spheres) consume a data-dependent but
 // deterministic number of outputs.
 
+#include "engine/core/math.h"
+
 #include <array>
 #include <cstdint>
-
-#include "engine/core/math.h"
 
 namespace engine {
 

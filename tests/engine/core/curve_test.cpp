@@ -1,9 +1,8 @@
 #include "engine/core/curve.h"
 
 #include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -11,18 +10,28 @@ namespace {
 
 // A cubic Hermite segment reproduces any cubic exactly when its keys carry the cubic's values
 // and slopes, so a closed-form polynomial is an independent reference.
-float cubicA(float t) { return t * t * t - 2.0f * t + 1.0f; }      // on [0, 2]
-float cubicASlope(float t) { return 3.0f * t * t - 2.0f; }
-float cubicB(float t) { return -0.5f * (t - 2) * (t - 2) * (t - 5) + 5.0f; } // on [2, 5]
-float cubicBSlope(float t) { return -0.5f * (2 * (t - 2) * (t - 5) + (t - 2) * (t - 2)); }
+float cubicA(float t) {
+    return t * t * t - 2.0f * t + 1.0f;
+} // on [0, 2]
+float cubicASlope(float t) {
+    return 3.0f * t * t - 2.0f;
+}
+float cubicB(float t) {
+    return -0.5f * (t - 2) * (t - 2) * (t - 5) + 5.0f;
+} // on [2, 5]
+float cubicBSlope(float t) {
+    return -0.5f * (2 * (t - 2) * (t - 5) + (t - 2) * (t - 2));
+}
 
 TEST(Curve, HermiteMatchesClosedFormCubics) {
     const Curve curve({CurveKey{0, cubicA(0), 0, cubicASlope(0)},
                        CurveKey{2, cubicA(2), cubicASlope(2), cubicBSlope(2)},
                        CurveKey{5, cubicB(5), cubicBSlope(5), 0}});
     ASSERT_FLOAT_EQ(cubicA(2), cubicB(2)); // continuous at the shared key
-    for (float t = 0; t <= 2.0f; t += 0.125f) EXPECT_NEAR(curve.evaluate(t), cubicA(t), 1e-5f) << t;
-    for (float t = 2; t <= 5.0f; t += 0.125f) EXPECT_NEAR(curve.evaluate(t), cubicB(t), 1e-4f) << t;
+    for (float t = 0; t <= 2.0f; t += 0.125f)
+        EXPECT_NEAR(curve.evaluate(t), cubicA(t), 1e-5f) << t;
+    for (float t = 2; t <= 5.0f; t += 0.125f)
+        EXPECT_NEAR(curve.evaluate(t), cubicB(t), 1e-4f) << t;
 }
 
 TEST(Curve, HermiteBasisByHand) {
@@ -38,7 +47,8 @@ TEST(Curve, HermiteBasisByHand) {
 TEST(Curve, EmptyConstantAndSingleKey) {
     EXPECT_EQ(Curve().evaluate(3), 0.0f);
     EXPECT_EQ(Curve().evaluate(-1e9f), 0.0f);
-    for (float t : {-100.0f, 0.0f, 0.5f, 1e6f}) EXPECT_EQ(Curve::constant(4.5f).evaluate(t), 4.5f);
+    for (float t : {-100.0f, 0.0f, 0.5f, 1e6f})
+        EXPECT_EQ(Curve::constant(4.5f).evaluate(t), 4.5f);
     EXPECT_EQ(Curve({CurveKey{2, 7, 1, 1}}, WrapMode::Loop, WrapMode::PingPong).evaluate(-3), 7.0f);
 }
 
@@ -66,7 +76,9 @@ struct WrapCase {
     WrapMode pre, post;
     float time, expected;
 };
-std::ostream& operator<<(std::ostream& os, const WrapCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const WrapCase& c) {
+    return os << c.name;
+}
 
 class CurveWrapTest : public ::testing::TestWithParam<WrapCase> {};
 
@@ -86,11 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"clampBefore", C, L, -5.0f, 0.0f}, WrapCase{"clampAfter", L, C, 10.0f, 4.0f},
                       WrapCase{"loopAfter", C, L, 3.5f, 1.0f}, WrapCase{"loopAfterTwice", C, L, 7.5f, 1.0f},
                       WrapCase{"loopBefore", L, C, 0.5f, 3.0f}, WrapCase{"loopBeforeFar", L, C, -2.5f, 1.0f},
-                      WrapCase{"pingPongAfter", C, P, 3.5f, 3.0f}, WrapCase{"pingPongAfterBack", C, P, 5.5f, 1.0f},
-                      WrapCase{"pingPongBefore", P, C, 0.5f, 1.0f}, WrapCase{"pingPongBeforeFar", P, C, -1.5f, 3.0f},
+                      WrapCase{"pingPongAfter", C, P, 3.5f, 3.0f},
+                      WrapCase{"pingPongAfterBack", C, P, 5.5f, 1.0f},
+                      WrapCase{"pingPongBefore", P, C, 0.5f, 1.0f},
+                      WrapCase{"pingPongBeforeFar", P, C, -1.5f, 3.0f},
                       WrapCase{"preModeIgnoredAfter", P, C, 4.0f, 4.0f},
                       WrapCase{"postModeIgnoredBefore", C, L, 0.0f, 0.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Curve, AddKeyKeepsTimeOrder) {
     Curve curve;
@@ -146,16 +160,16 @@ TEST_P(CurveBadJsonTest, ReportsWhere) {
     EXPECT_NE(error.find(GetParam().errorPart), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CurveBadJsonTest,
-                         ::testing::Values(BadJsonCase{R"("x")", "expected a curve"},
-                                           BadJsonCase{R"({"keys": 3})", "keys: expected a list"},
-                                           BadJsonCase{R"({"keys": [[0]]})", "keys[0]"},
-                                           BadJsonCase{R"({"keys": [[0, 1], [1, "a"]]})", "keys[1][1]"},
-                                           BadJsonCase{R"({"keys": [{"time": 1}]})", "keys[0].value: missing"},
-                                           BadJsonCase{R"({"keys": [{"time": 1, "value": 1, "tan": 0}]})",
-                                                       "keys[0].tan: unknown"},
-                                           BadJsonCase{R"({"keys": [], "postWrap": "bounce"})", "bounce"},
-                                           BadJsonCase{R"({"key": []})", "key: unknown"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurveBadJsonTest,
+    ::testing::Values(BadJsonCase{R"("x")", "expected a curve"},
+                      BadJsonCase{R"({"keys": 3})", "keys: expected a list"},
+                      BadJsonCase{R"({"keys": [[0]]})", "keys[0]"},
+                      BadJsonCase{R"({"keys": [[0, 1], [1, "a"]]})", "keys[1][1]"},
+                      BadJsonCase{R"({"keys": [{"time": 1}]})", "keys[0].value: missing"},
+                      BadJsonCase{R"({"keys": [{"time": 1, "value": 1, "tan": 0}]})", "keys[0].tan: unknown"},
+                      BadJsonCase{R"({"keys": [], "postWrap": "bounce"})", "bounce"},
+                      BadJsonCase{R"({"key": []})", "key: unknown"}));
 
 } // namespace
 } // namespace engine

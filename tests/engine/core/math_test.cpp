@@ -1,16 +1,17 @@
 #include "engine/core/math.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {
 
 // Angles in [0, 360) compared on the circle.
-float circularDifference(float a, float b) { return std::fabs(deltaAngle(a, b)); }
+float circularDifference(float a, float b) {
+    return std::fabs(deltaAngle(a, b));
+}
 
 void expectVecNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -63,7 +64,9 @@ struct LookCase {
     float yaw;
     float pitch;
 };
-std::ostream& operator<<(std::ostream& os, const LookCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const LookCase& c) {
+    return os << c.name;
+}
 
 class LookRotationTest : public ::testing::TestWithParam<LookCase> {};
 
@@ -83,12 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
     Directions, LookRotationTest,
     ::testing::Values(LookCase{"forward", kForward, 0, 0}, LookCase{"right", kRight, 90, 0},
                       LookCase{"back", kBack, 180, 0}, LookCase{"left", kLeft, 270, 0},
-                      LookCase{"longRight", Vec3(7, 0, 0), 90, 0},
-                      LookCase{"diagonal", Vec3(1, 0, 1), 45, 0},
+                      LookCase{"longRight", Vec3(7, 0, 0), 90, 0}, LookCase{"diagonal", Vec3(1, 0, 1), 45, 0},
                       LookCase{"downAhead", Vec3(0, -1, 1), 0, 45},
-                      LookCase{"upBehind", Vec3(0, 1, -1), 180, 315},
-                      LookCase{"straightDown", kDown, 0, 90}, LookCase{"straightUp", kUp, 0, 270}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      LookCase{"upBehind", Vec3(0, 1, -1), 180, 315}, LookCase{"straightDown", kDown, 0, 90},
+                      LookCase{"straightUp", kUp, 0, 270}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LookRotation, ZeroForwardKeepsTheRotation) {
     const Quat q = lookRotation(Vec3(0));
@@ -135,20 +137,28 @@ TEST_P(EulerRoundTripTest, ReadsBackTheSameRotationInRange) {
     EXPECT_LT(angleBetween(fromEuler(e), q), 2e-3f) << e.x << " " << e.y << " " << e.z;
 }
 
-TEST_P(EulerRoundTripTest, ReadsBackTheSameAnglesOutsideGimbalLock) {
-    const Vec3 input = GetParam();
-    const float pitch = repeat(input.x, 360.0f);
-    if (pitch > 89.0f && pitch < 271.0f) GTEST_SKIP() << "pitch outside [-89, 89] reads back another triple";
-    const Vec3 e = toEuler(fromEuler(input));
-    for (int i = 0; i < 3; ++i) EXPECT_LT(circularDifference(e[i], input[i]), 2e-3f) << i;
-}
-
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTripTest,
                          ::testing::Values(Vec3(0, 0, 0), Vec3(10, 20, 30), Vec3(-10, -20, -30),
                                            Vec3(45, 135, 225), Vec3(0, 359.5f, 0), Vec3(0, -90, 0),
                                            Vec3(0, 720, 0), Vec3(80, 300, 10), Vec3(-80, 10, 300),
                                            Vec3(90, 30, 0), Vec3(-90, 30, 0), Vec3(90, 30, 40),
                                            Vec3(120, 0, 0), Vec3(180, 0, 0), Vec3(0, 0, 180)));
+
+// Away from gimbal lock (pitch within +-89) the same three angles come back, wrapped.
+class EulerReadBackTest : public ::testing::TestWithParam<Vec3> {};
+
+TEST_P(EulerReadBackTest, ReadsBackTheSameAngles) {
+    const Vec3 input = GetParam();
+    const Vec3 e = toEuler(fromEuler(input));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(circularDifference(e[i], input[i]), 2e-3f) << i << ": " << e[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, EulerReadBackTest,
+                         ::testing::Values(Vec3(0, 0, 0), Vec3(10, 20, 30), Vec3(-10, -20, -30),
+                                           Vec3(45, 135, 225), Vec3(0, 359.5f, 0), Vec3(0, -90, 0),
+                                           Vec3(0, 720, 0), Vec3(80, 300, 10), Vec3(-80, 10, 300),
+                                           Vec3(89, 45, 45), Vec3(-89, 200, 100), Vec3(0, 0, 180)));
 
 TEST(Euler, ReadBackWrapsNegativeAngles) {
     EXPECT_NEAR(toEuler(fromEuler(Vec3(0, -90, 0))).y, 270.0f, 1e-3f);
@@ -348,17 +358,18 @@ class NormalizeOrZeroTest : public ::testing::TestWithParam<NormalizeCase> {};
 TEST_P(NormalizeOrZeroTest, TinyVectorsGiveZero) {
     const Vec3 n = normalizeOrZero(GetParam().input);
     ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
-    if (GetParam().zero) EXPECT_EQ(n, Vec3(0));
-    else EXPECT_NEAR(magnitude(n), 1.0f, 1e-6f);
+    if (GetParam().zero)
+        EXPECT_EQ(n, Vec3(0));
+    else
+        EXPECT_NEAR(magnitude(n), 1.0f, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, NormalizeOrZeroTest,
-                         ::testing::Values(NormalizeCase{Vec3(0), true}, NormalizeCase{Vec3(1e-6f, 0, 0), true},
-                                           NormalizeCase{Vec3(5e-6f, 5e-6f, 5e-6f), true},
-                                           NormalizeCase{Vec3(0, 9e-6f, 0), true},
-                                           NormalizeCase{Vec3(0, 2e-5f, 0), false},
-                                           NormalizeCase{Vec3(3, 4, 0), false},
-                                           NormalizeCase{Vec3(-1e3f, 1e3f, 0), false}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, NormalizeOrZeroTest,
+    ::testing::Values(NormalizeCase{Vec3(0), true}, NormalizeCase{Vec3(1e-6f, 0, 0), true},
+                      NormalizeCase{Vec3(5e-6f, 5e-6f, 5e-6f), true}, NormalizeCase{Vec3(0, 9e-6f, 0), true},
+                      NormalizeCase{Vec3(0, 2e-5f, 0), false}, NormalizeCase{Vec3(3, 4, 0), false},
+                      NormalizeCase{Vec3(-1e3f, 1e3f, 0), false}));
 
 TEST(Vectors, Basics) {
     EXPECT_FLOAT_EQ(magnitude(Vec3(3, 4, 0)), 5.0f);
@@ -437,7 +448,8 @@ TEST(SmoothDamp, RespectsMaxSpeedAndZeroDt) {
     // Roughly smoothTime to cover most of the way (critically damped).
     velocity = 0;
     x = 0;
-    for (int i = 0; i < 60; ++i) x = smoothDamp(x, 1, velocity, 0.5f, 1 / 60.0f);
+    for (int i = 0; i < 60; ++i)
+        x = smoothDamp(x, 1, velocity, 0.5f, 1 / 60.0f);
     EXPECT_GT(x, 0.4f);
     EXPECT_LT(x, 0.95f);
 }

@@ -1,9 +1,8 @@
 #include "engine/core/random.h"
 
 #include <algorithm>
-#include <vector>
-
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -28,22 +27,28 @@ TEST(Random, SameSeedSameSequence) {
 }
 
 TEST(Random, KnownSequenceIsStable) {
-    // Pinned outputs: a change here changes every seeded run and replay.
+    // Pinned outputs (checked against an independent implementation of xoshiro128** and
+    // splitmix64): a change here changes every seeded run and replay.
+    Random reference(0);
+    reference.setState({1, 2, 3, 4});
+    for (uint32_t expected : {11520u, 0u, 5927040u, 70819200u, 2031721883u, 1637235492u})
+        EXPECT_EQ(reference.nextU32(), expected);
+
     Random r(42);
-    const uint32_t first = r.nextU32();
-    const uint32_t second = r.nextU32();
-    Random again(42);
-    EXPECT_EQ(again.nextU32(), first);
-    EXPECT_EQ(again.nextU32(), second);
-    EXPECT_NE(first, second);
+    for (uint32_t expected : {1776835114u, 4165204688u, 17111135u, 2317295270u})
+        EXPECT_EQ(r.nextU32(), expected);
+    r.reseed(42);
+    EXPECT_EQ(r.value(), static_cast<float>(1776835114u >> 8) / 16777215.0f);
 }
 
 TEST(Random, ReseedAndStateRestart) {
     Random r(99);
     std::vector<float> firstRun;
-    for (int i = 0; i < 10; ++i) firstRun.push_back(r.value());
+    for (int i = 0; i < 10; ++i)
+        firstRun.push_back(r.value());
     r.reseed(99);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(r.value(), firstRun[i]);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(r.value(), firstRun[i]);
     const Random::State saved = r.state();
     const float next = r.value();
     r.value();

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "content_fixture.h"
+#include "engine/content/content_store.h"
+#include "engine/content/scene_manager.h"
+
+using namespace engine;
+
+namespace {
+
+// A small component with a value, a reference inside its template and a template reference.
+class Linker : public Reflect<Linker, Component> {
+public:
+    static constexpr const char* kTypeName = "ContentLinker";
+    int Health = 100;
+    float Speed = 1.5f;
+    ObjectRef Target;
+    Ref<Linker> Partner;
+    TemplateRef Projectile;
+    std::vector<int> Levels;
+    static void describe(TypeBuilder<Linker>& t) {
+        t.field("Health", &Linker::Health);
+        t.field("Speed", &Linker::Speed);
+        t.field("Target", &Linker::Target);
+        t.field("Partner", &Linker::Partner);
+        t.field("Projectile", &Linker::Projectile);
+        t.field("Levels", &Linker::Levels);
+    }
+    int created = 0;
+    void onCreate() override { ++created; }
+};
+
+class Tuning : public Reflect<Tuning, Asset> {
+public:
+    static constexpr const char* kTypeName = "ContentTuning";
+    float Gravity = 9.81f;
+    std::string Title = "untitled";
+    static void describe(TypeBuilder<Tuning>& t) {
+        t.field("Gravity", &Tuning::Gravity);
+        t.field("Title", &Tuning::Title);
+    }
+};
+
+class ContentLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerType<Linker>();
+        registerType<Tuning>();
+        folder.write("templates/bullet.json", R"({"version":1,"root":{"name":"Bullet","components":[{"type":"ContentLinker","Health":1}]}})");
+        folder.write("templates/soldier.json", R"({
+          "version": 1,
+          "root": {
+            "name": "Soldier", "id": "soldier", "tag": "Player",
+            "components": [{"type": "ContentLinker", "Health": 80, "Target": "@hand", "Partner": "@gun",
+                            "Projectile": "templates/bullet.json", "Levels": [1, 2, 3]}],
+            "children": [
+              {"name": "Hand", "id": "hand", "position": [0.5, 1, 0]},
+              {"name": "Gun", "id": "gun", "components": [{"type": "ContentLinker", "Target": "@soldier"}]}
+            ]
+          }
+        })");
+        world = folder.makeWorld();
+    }
+    test::ContentFolder folder;
+    std::unique_ptr<World> world;
+};
+
+TEST_F(ContentLoadingTest, TemplateFieldsAreReadableWithoutInstantiating) {
+    TemplateRef soldier = world->content().loadTemplate("templates/soldier.json");
+    ASSERT_TRUE(soldier);
+    auto* linker = soldier->getComponent<Linker>();
+    ASSERT_NE(linker, nullptr);
+    EXPECT_EQ(linker->Health, 80);
+    EXPECT_FLOAT_EQ(linker->Speed, 1.5f); // absent keys keep the declared default
+    EXPECT_EQ(linker->created, 0);        // templates never run callbacks
+    EXPECT_EQ(world->find("Soldier"), nullptr);
+    EXPECT_EQ(world->content().loadTemplate("templates/soldier.json"), soldier); // cached
+}
+
+TEST_F(ContentLoadingTest, InstantiateDeepCopiesAndRemapsReferencesInsideTheTree) {
+    TemplateRef soldier = world->content().loadTemplate("templates/soldier.json");
+    SceneObject& parent = world->createObject("Director");
+    InstantiateOptions options;
+    options.parent = &parent;
+    options.name = "Player1";
+    SceneObject* copy = world->instantiate(soldier, options);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name(), "Player1");
+    EXPECT_EQ(copy->node().parentObject(), &parent);
+    EXPECT_EQ(copy->tag(), "Player");
+
+    auto* linker = copy->getComponent<Linker>();
+    SceneObject* hand = copy->node().findChild("Hand");
+    SceneObject* gun = copy->node().findChild("Gun");
+    ASSERT_TRUE(linker && hand && gun);
+    EXPECT_EQ(linker->created, 1);
+    EXPECT_EQ(linker->Target.get(), hand);                      // inside: the copy's own hand
+    EXPECT_EQ(linker->Partner.get(), gun->getComponent<Linker>());
+    EXPECT_EQ(gun->getComponent<Linker>()->Target.get(), copy); // back-reference to the copy's root
+    EXPECT_EQ(linker->Projectile, soldier->getComponent<Linker>()->Projectile); // outside: kept
+    EXPECT_EQ(linker->Levels, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(hand->node().localPosition(), Vec3(0.5f, 1.0f, 0.0f));
+
+    // A second copy is independent of the first.
+    SceneObject* second = world->instantiate(soldier);
+    second->getComponent<Linker>()->Health = 5;
+    EXPECT_EQ(linker->Health, 80);
+    EXPECT_NE(second->getComponent<Linker>()->Target.get(), hand);
+}
+
+TEST_F(ContentLoadingTest, AssetsAreLoadedOnceAndShared) {
+    folder.write("settings/tuning.json", R"({"version":1,"type":"ContentTuning","Title":"Mission"})");
+    auto* first = world->content().asset<Tuning>("settings/tuning.json");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Title, "Mission");
+    EXPECT_FLOAT_EQ(first->Gravity, 9.81f);
+    EXPECT_EQ(world->content().asset<Tuning>("settings/tuning.json"), first);
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* json;
+    const char* expectedMessage; // file: path: reason fragment
+};
+
+class BrokenContentTest : public ContentLoadingTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenContentTest, GivesOneErrorNamingFileFieldAndReason) {
+    const BrokenCase& c = GetParam();
+    folder.write("templates/broken.json", c.json);
+    TemplateRef loaded = world->content().loadTemplate("templates/broken.json");
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(world->log().errorCount(), 1);
+    ASSERT_FALSE(world->log().captured().empty());
+    EXPECT_NE(world->log().captured().back().text.find(c.expectedMessage), std::string::npos)
+        << world->log().captured().back().text;
+    // Nothing half-built stays behind, and asking again does not log again.
+    EXPECT_EQ(world->liveObjectCount(), 0);
+    EXPECT_FALSE(world->content().loadTemplate("templates/broken.json"));
+    EXPECT_EQ(world->log().errorCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenContentTest,
+    ::testing::Values(
+        BrokenCase{"BadJson", R"({"version":1,"root":{"name":)", "templates/broken.json: invalid JSON"},
+        BrokenCase{"UnknownField", R"({"root":{"components":[{"type":"ContentLinker","Healt":3}]}})",
+                   "templates/broken.json: root.components[0].Healt: unknown field of ContentLinker"},
+        BrokenCase{"WrongType", R"({"root":{"components":[{"type":"ContentLinker","Health":"lots"}]}})",
+                   "templates/broken.json: root.components[0].Health: expected an integer, got a string"},
+        BrokenCase{"WrongTypeInList", R"({"root":{"components":[{"type":"ContentLinker","Levels":[1,"x"]}]}})",
+                   "root.components[0].Levels[1]: expected an integer"},
+        BrokenCase{"DanglingReference", R"({"root":{"components":[{"type":"ContentLinker","Target":"@nobody"}]}})",
+                   "root.components[0].Target: no object with id \"nobody\" in this file"},
+        BrokenCase{"UnknownComponentType", R"({"root":{"children":[{"components":[{"type":"Teleporter"}]}]}})",
+                   "root.children[0].components[0].type: unknown component type \"Teleporter\""},
+        BrokenCase{"MissingTemplateFile", R"({"root":{"components":[{"type":"ContentLinker","Projectile":"templates/none.json"}]}})",
+                   "templates/none.json: file not found"},
+        BrokenCase{"UnknownObjectKey", R"({"root":{"nmae":"x"}})", "root.nmae: unknown key of an object description"},
+        BrokenCase{"FutureVersion", R"({"version":9,"root":{}})", "version: unsupported version 9"},
+        BrokenCase{"UnknownLayer", R"({"root":{"layer":"Nowhere"}})", "root.layer: unknown layer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentLoadingTest, SceneLoadDestroysTheOldSceneButKeepsSurvivors) {
+    folder.write("scenes/First.json", R"({"version":1,"objects":[{"name":"Crate"},{"template":"templates/soldier.json","name":"Hero","position":[1,0,2]}]})");
+    folder.write("scenes/Second.json", R"({"version":1,"settings":{"ambient":0.5},"objects":[{"name":"Tree"}]})");
+    folder.write("project.json", R"({"version":1,"scenes":["First","Second"]})");
+    world = folder.makeWorld();
+
+    ASSERT_TRUE(world->scenes().loadSceneNow("First"));
+    EXPECT_EQ(world->scenes().activeSceneIndex(), 0);
+    SceneObject* hero = world->find("Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->node().position(), Vec3(1, 0, 2));
+    EXPECT_EQ(hero->getComponent<Linker>()->Target.get(), hero->node().findChild("Hand"));
+
+    SceneObject& record = world->createObject("PlayerRecord");
+    world->keepAcrossSceneLoads(record);
+    ObjectRef crate = world->find("Crate")->ref();
+
+    world->scenes().loadScene(1);
+    world->scenes().loadScene("Second"); // a repeated request is harmless
+    EXPECT_TRUE(crate.valid());          // deferred to the end of the frame
+    world->step(0.02f);
+    EXPECT_FALSE(crate.valid());
+    EXPECT_EQ(world->scenes().activeSceneName(), "Second");
+    EXPECT_NE(world->find("Tree"), nullptr);
+    EXPECT_NE(world->find("PlayerRecord"), nullptr);
+    EXPECT_EQ(world->scenes().activeSceneSettings().value("ambient", 0.0), 0.5);
+}
+
+TEST_F(ContentLoadingTest, BrokenSceneKeepsTheCurrentOne) {
+    folder.write("scenes/Good.json", R"({"objects":[{"name":"Kept"}]})");
+    folder.write("scenes/Bad.json", R"({"objects":[{"components":[{"type":"Nope"}]}]})");
+    ASSERT_TRUE(world->scenes().loadSceneNow("Good"));
+    world->scenes().loadScene("Bad");
+    world->step(0.02f);
+    EXPECT_EQ(world->scenes().activeSceneName(), "Good");
+    EXPECT_NE(world->find("Kept"), nullptr);
+    EXPECT_TRUE(world->log().contains("scenes/Bad.json: objects[0].components[0].type"));
+}
+
+TEST_F(ContentLoadingTest, BackgroundLoadCompletesLater) {
+    folder.write("scenes/Next.json", R"({"objects":[{"name":"Arrived"}]})");
+    auto operation = world->scenes().loadSceneAsync("Next", 2);
+    world->step(0.02f);
+    world->step(0.02f);
+    EXPECT_FALSE(operation->done);
+    EXPECT_EQ(world->find("Arrived"), nullptr);
+    world->step(0.02f);
+    EXPECT_TRUE(operation->done);
+    EXPECT_NE(world->find("Arrived"), nullptr);
+}
+
+} // namespace
