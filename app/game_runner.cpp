@@ -1,7 +1,27 @@
 #include "app/game_runner.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/headless_runner.h"
+#include "app/run_options.h"
+
 namespace kx {
 
-int runGame(int, char**) { return 0; }
+int runGame(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    std::optional<RunOptions> options = parseRunOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "kx_game: %s\n%s", error.c_str(), runOptionsUsage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("%s", runOptionsUsage().c_str());
+        return 0;
+    }
+    return runHeadless(*options);
+}
 
 } // namespace kx

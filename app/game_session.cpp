@@ -1,0 +1,67 @@
+#include "app/game_session.h"
+
+#include <cstdio>
+
+#include "engine/content/content_store.h"
+#include "engine/content/scene_manager.h"
+#include "engine/engine_types.h"
+#include "gameplay/gameplay_types.h"
+
+namespace kx {
+
+GameSession::~GameSession() {
+    // The world's last destruction lines still go to the trace file.
+    world_.reset();
+}
+
+bool GameSession::start(const RunOptions& options, std::string& error) {
+    engine::registerEngineTypes();
+    registerGameplayTypes();
+    std::string content = options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
+    world_ = std::make_unique<engine::World>(content, options.seed);
+    if (!options.tracePath.empty()) {
+        trace_.open(options.tracePath, std::ios::trunc);
+        if (!trace_) {
+            error = "cannot write the trace file \"" + options.tracePath + "\"";
+            return false;
+        }
+        world_->setTraceSink([this](const nlohmann::json& event) { trace_ << event.dump() << '\n'; });
+    }
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        const auto& list = world_->scenes().buildList();
+        if (list.empty()) {
+            error = "no scene given and the build list in " + content + "/project.json is empty";
+            return false;
+        }
+        scene = list.front();
+    }
+    if (!world_->scenes().loadSceneNow(scene)) {
+        error = "scene \"" + scene + "\" could not be loaded (see the error above)";
+        return false;
+    }
+    firstScene_ = scene;
+    return true;
+}
+
+void GameSession::step(float frameSeconds) {
+    world_->step(frameSeconds);
+    if (trace_.is_open()) trace_.flush();
+}
+
+bool GameSession::finished(const RunOptions& options) const {
+    if (options.frames && world_->frame() >= *options.frames) return true;
+    if (options.seconds && world_->time().time >= *options.seconds - 1e-9) return true;
+    return false;
+}
+
+std::string GameSession::summary() const {
+    char text[256];
+    std::snprintf(text, sizeof text, "scene %s: %lld frames, %.2f s game time, %d objects alive, %d warnings, %d errors",
+                  world_->scenes().activeSceneName().c_str(), static_cast<long long>(world_->frame()),
+                  world_->time().time, world_->liveObjectCount(), world_->log().warningCount(),
+                  world_->log().errorCount());
+    return text;
+}
+
+} // namespace kx

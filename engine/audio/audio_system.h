@@ -1,0 +1,56 @@
+#pragma once
+
+// The sound side of a world. Without an audio device (the default, and always in tests) it
+// plays nothing and records every sound started, in order, so that tests and tools can read
+// what was heard.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/object_ref.h"
+#include "engine/scene/world_system.h"
+
+namespace engine {
+
+class AudioClipTable;
+class AudioListener;
+
+// One sound started by an AudioSource.
+struct PlayedSound {
+    double time = 0.0;  // game time when it started
+    ObjectRef source;   // the object of the source (empty once destroyed)
+    std::string sourceName;
+    std::string clip;
+    float volume = 1.0f; // the source's volume times the one-shot scale
+    float pitch = 1.0f;
+    bool oneShot = false;
+    bool loop = false;
+};
+
+class AudioSystem : public WorldSystem {
+public:
+    // Loaded on creation when the content folder has it.
+    static constexpr const char* kClipTablePath = "audio/clip_lengths.json";
+
+    explicit AudioSystem(World& world);
+
+    const std::vector<PlayedSound>& log() const { return log_; }
+    void clearLog() { log_.clear(); }
+    // Sounds of `clip` in the log.
+    int playCount(std::string_view clip) const;
+    void record(PlayedSound sound) { log_.push_back(std::move(sound)); }
+
+    // Seconds; 1 s for a clip the table does not list (or without a table).
+    float clipLength(std::string_view clip) const;
+    void setClipTable(const AudioClipTable* table) { clipTable_ = table; }
+
+    // The first enabled listener on an active object, or null.
+    AudioListener* listener() const;
+
+private:
+    std::vector<PlayedSound> log_;
+    const AudioClipTable* clipTable_ = nullptr; // non-owning: the content store keeps assets
+};
+
+} // namespace engine

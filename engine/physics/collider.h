@@ -1,0 +1,71 @@
+#pragma once
+
+// Colliders: the shapes of a scene object in the physics world.
+//
+// A collider on an object with a RigidBody, or on a descendant of one, is part of that
+// body's (compound) shape; any other collider is static level geometry. Shape parameters
+// (center, sizes, radius, height, isTrigger) are plain fields that may be written at any
+// time: the physics world notices the change before its next step and rebuilds the shape.
+// The node's lossy scale scales the shape.
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/bounds.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+
+enum class ColliderShape { Box, Sphere, Capsule, Mesh };
+
+class Collider : public Reflect<Collider, Component> {
+public:
+    static constexpr const char* kTypeName = "Collider";
+    static void describe(TypeBuilder<Collider>& t);
+
+    bool isTrigger = false;
+    Vec3 center{0.0f}; // local offset of the shape from the node, metres
+
+    virtual ColliderShape shape() const = 0;
+
+    // The rigid body this collider belongs to (on this object or an ancestor), or null.
+    RigidBody* attachedRigidBody() const;
+    // World-space bounding box of the shape as it is now.
+    Bounds bounds() const;
+
+    // Level geometry for the navigation mesh: enabled, active, not a trigger, and not part of
+    // a simulated (non-kinematic) body.
+    bool isStaticGeometry() const;
+    // Appends the shape's triangles in world space, three vertices each: 12 for a box, a
+    // coarse tessellation for spheres and capsules, every triangle of a mesh.
+    void appendWorldTriangles(std::vector<Vec3>& out) const;
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+protected:
+    // Triangles in the node's local space (centre and scale applied), three vertices each.
+    virtual void appendLocalTriangles(std::vector<Vec3>& out) const = 0;
+
+private:
+    friend class PhysicsWorld;
+    int physicsSlot_ = -1; // index in the physics world's collider table, -1 when not registered
+};
+
+// What a solid collision reports to both sides: the other collider, its body and object, and
+// the first contact point with its normal (pointing from the other collider toward this one).
+struct Collision {
+    Ref<Collider> collider;
+    Ref<RigidBody> rigidBody; // empty when the other side is static
+    ObjectRef object;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    Vec3 relativeVelocity{0.0f}; // this side's velocity minus the other's, m/s
+};
+
+} // namespace engine
