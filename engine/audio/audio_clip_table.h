@@ -4,10 +4,10 @@
 // (AudioSystem::kClipTablePath):
 //   {"version": 1, "type": "AudioClipTable", "defaultLength": 1, "lengths": {"shot_01": 0.4}}
 
-#include <string_view>
-
 #include "engine/content/asset.h"
 #include "engine/render/property_table.h"
+
+#include <string_view>
 
 namespace engine {
 

@@ -8,10 +8,10 @@
 // sounds): a clip ends after its length / |pitch| seconds unless it loops. `isPlaying` is true
 // while the clip or any one-shot is still sounding. Deactivating the object stops the source.
 
+#include "engine/scene/component.h"
+
 #include <string>
 #include <vector>
-
-#include "engine/scene/component.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ public:
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
-    bool playOnAwake = true;  // plays `clip` each time the source becomes active and enabled
+    bool playOnAwake = true;   // plays `clip` each time the source becomes active and enabled
     float spatialBlend = 0.0f; // 0: flat (2D), 1: fully positioned in 3D
     bool mute = false;         // plays (and logs) at volume 0
 

@@ -4,12 +4,12 @@
 // plays nothing and records every sound started, in order, so that tests and tools can read
 // what was heard.
 
+#include "engine/scene/object_ref.h"
+#include "engine/scene/world_system.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/scene/object_ref.h"
-#include "engine/scene/world_system.h"
 
 namespace engine {
 
@@ -18,8 +18,8 @@ class AudioListener;
 
 // One sound started by an AudioSource.
 struct PlayedSound {
-    double time = 0.0;  // game time when it started
-    ObjectRef source;   // the object of the source (empty once destroyed)
+    double time = 0.0; // game time when it started
+    ObjectRef source;  // the object of the source (empty once destroyed)
     std::string sourceName;
     std::string clip;
     float volume = 1.0f; // the source's volume times the one-shot scale

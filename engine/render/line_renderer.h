@@ -3,9 +3,9 @@
 // A polyline through a list of points, its width and colour blended from start to end along
 // the line. Points are in world space, or in the node's local space when !useWorldSpace.
 
-#include <vector>
-
 #include "engine/render/renderer.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -7,12 +7,12 @@
 // Renderers that change a property do it on their own copy (Renderer::material()), so the
 // asset stays as loaded for every other renderer.
 
-#include <string>
-#include <string_view>
-
 #include "engine/content/asset.h"
 #include "engine/core/math.h"
 #include "engine/render/property_table.h"
+
+#include <string>
+#include <string_view>
 
 namespace engine {
 

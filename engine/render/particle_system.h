@@ -14,11 +14,11 @@
 // Emission shapes (in the node's local space): a cone opening along +z by `shapeAngle`
 // degrees from a disc of `shapeRadius`, or a sphere of `shapeRadius` emitting outwards.
 
-#include <optional>
-#include <vector>
-
 #include "engine/render/particle.h"
 #include "engine/scene/component.h"
+
+#include <optional>
+#include <vector>
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 // Values by property name, as a material or a clip table keeps them. Content writes a table
 // as a JSON object: {"_Color": [1, 1, 1], "_TintColor": "#ff8800"}.
 
+#include "engine/scene/field_traits.h"
+
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "engine/scene/field_traits.h"
 
 namespace engine {
 
@@ -50,7 +50,8 @@ template <class T> struct FieldTraits<PropertyTable<T>> : ValueCopy<PropertyTabl
     }
     static nlohmann::json write(const PropertyTable<T>& field) {
         nlohmann::json out = nlohmann::json::object();
-        for (const auto& [name, item] : field.entries()) out[name] = FieldTraits<T>::write(item);
+        for (const auto& [name, item] : field.entries())
+            out[name] = FieldTraits<T>::write(item);
         return out;
     }
 };

@@ -9,10 +9,10 @@
 // Every list holds live, active, enabled, non-template components in creation order (cameras
 // sorted by depth, ties in creation order). Pointers are valid for the current frame only.
 
-#include <vector>
-
 #include "engine/render/screen.h"
 #include "engine/scene/world_system.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -8,11 +8,11 @@
 // then on the renderer draws with its copy. A renderer without a material asset draws with
 // the default look ("Default" shader, no properties).
 
-#include <memory>
-
 #include "engine/content/asset.h"
 #include "engine/render/material.h"
 #include "engine/scene/component.h"
+
+#include <memory>
 
 namespace engine {
 

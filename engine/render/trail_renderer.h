@@ -2,12 +2,13 @@
 
 // A ribbon left behind by its node. The RenderSystem samples the node's world position once
 // per frame in its animate phase; a new point is kept when the node has moved at least
-// `minVertexDistance` from the newest point, and points older than `time` seconds of game
+// `minVertexDistance` from the last point it recorded, and points older than `time` seconds of game
 // time are dropped. Width and colour blend from `start` (newest) to `end` (oldest).
 
-#include <vector>
-
 #include "engine/render/renderer.h"
+
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -32,7 +33,7 @@ public:
     const std::vector<Point>& points() const { return points_; }
     int positionCount() const { return static_cast<int>(points_.size()); }
     // Forgets every point (a pooled projectile reused elsewhere must not draw a streak).
-    void clear() { points_.clear(); }
+    void clear();
 
     // Ages out old points and records the node's position at `now`. Called by the RenderSystem.
     void sample(double now);
@@ -41,6 +42,8 @@ public:
 
 private:
     std::vector<Point> points_; // oldest first
+    // The last point recorded, kept after it ages out so that a node standing still adds none.
+    std::optional<Vec3> lastRecorded_;
 };
 
 } // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/audio/audio_system.h"
+
+#include "engine/audio/audio_clip_table.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/content/content_store.h"
+#include "engine/scene/world.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+constexpr float kDefaultClipLength = 1.0f;
+} // namespace
+
+AudioSystem::AudioSystem(World& world) : WorldSystem(world) {
+    if (world.content().exists(kClipTablePath))
+        clipTable_ = world.content().asset<AudioClipTable>(kClipTablePath);
+}
+
+int AudioSystem::playCount(std::string_view clip) const {
+    return static_cast<int>(
+        std::count_if(log_.begin(), log_.end(), [&](const PlayedSound& s) { return s.clip == clip; }));
+}
+
+float AudioSystem::clipLength(std::string_view clip) const {
+    return clipTable_ ? clipTable_->length(clip) : kDefaultClipLength;
+}
+
+AudioListener* AudioSystem::listener() const {
+    for (AudioListener* listener : world().findComponents<AudioListener>()) {
+        if (listener->isActiveAndEnabled() && !listener->object().isTemplate()) return listener;
+    }
+    return nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/render/light.h"
+
+namespace engine {
+
+void Light::describe(TypeBuilder<Light>& t) {
+    t.enumField("kind", &Light::kind, {"Directional", "Point", "Spot"});
+    t.field("color", &Light::color);
+    t.field("intensity", &Light::intensity);
+    t.field("range", &Light::range);
+    t.field("spotAngle", &Light::spotAngle);
+    t.field("cullingMask", &Light::cullingMask);
+}
+
+} // namespace engine

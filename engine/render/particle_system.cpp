@@ -1,0 +1,153 @@
+#include "engine/render/particle_system.h"
+
+#include "engine/render/render_system.h"
+#include "engine/scene/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
+} // namespace
+
+void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
+    t.field("duration", &ParticleSystem::duration);
+    t.field("looping", &ParticleSystem::looping);
+    t.field("playOnAwake", &ParticleSystem::playOnAwake);
+    t.field("startLifetime", &ParticleSystem::startLifetime);
+    t.field("startSpeed", &ParticleSystem::startSpeed);
+    t.field("startSize", &ParticleSystem::startSize);
+    t.field("startColor", &ParticleSystem::startColor);
+    t.field("gravityModifier", &ParticleSystem::gravityModifier);
+    t.enumField("simulationSpace", &ParticleSystem::simulationSpace, {"Local", "World"});
+    t.field("emissionRate", &ParticleSystem::emissionRate);
+    t.field("burstCount", &ParticleSystem::burstCount);
+    t.field("maxParticles", &ParticleSystem::maxParticles);
+    t.enumField("shape", &ParticleSystem::shape, {"Cone", "Sphere"});
+    t.field("shapeAngle", &ParticleSystem::shapeAngle);
+    t.field("shapeRadius", &ParticleSystem::shapeRadius);
+}
+
+void ParticleSystem::onCreate() {
+    world().system<RenderSystem>(); // the render system advances particles
+}
+
+void ParticleSystem::onEnable() {
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::onDisable() {
+    stop(StopBehavior::StopEmittingAndClear);
+}
+
+void ParticleSystem::play() {
+    if (playing_) return;
+    playing_ = true;
+    beginCycle();
+}
+
+void ParticleSystem::beginCycle() {
+    emitting_ = true;
+    cycleTime_ = 0.0f;
+    emissionCarry_ = 0.0f;
+    emitFromShape(burstCount);
+}
+
+void ParticleSystem::stop(StopBehavior behavior) {
+    playing_ = false;
+    emitting_ = false;
+    if (behavior == StopBehavior::StopEmittingAndClear) clear();
+}
+
+void ParticleSystem::clear() {
+    particles_.clear();
+}
+
+void ParticleSystem::emit(int count) {
+    emitFromShape(count);
+}
+
+void ParticleSystem::emit(const EmitParams& params, int count) {
+    for (int i = 0; i < count; ++i)
+        spawn(params);
+}
+
+Vec3 ParticleSystem::worldPosition(const Particle& particle) const {
+    return simulationSpace == Space::World ? particle.position : node().transformPoint(particle.position);
+}
+
+void ParticleSystem::emitFromShape(int count) {
+    Random& random = world().random();
+    for (int i = 0; i < count; ++i) {
+        Vec3 localPosition;
+        Vec3 localDirection;
+        if (shape == Shape::Sphere) {
+            localDirection = random.onUnitSphere();
+            localPosition = localDirection * (shapeRadius * random.value());
+        } else {
+            Vec2 disc = random.insideUnitCircle();
+            localPosition = Vec3(disc * shapeRadius, 0.0f);
+            // Particles leave the disc tilted outwards in proportion to their distance from its
+            // centre, so the cone opens by `shapeAngle` at the rim.
+            float tilt = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * kDeg2Rad);
+            localDirection = glm::normalize(Vec3(disc * tilt, 1.0f));
+        }
+        EmitParams params;
+        if (simulationSpace == Space::World) {
+            params.position = node().transformPoint(localPosition);
+            params.velocity = node().transformDirection(localDirection) * startSpeed;
+        } else {
+            params.position = localPosition;
+            params.velocity = localDirection * startSpeed;
+        }
+        spawn(params);
+    }
+}
+
+void ParticleSystem::spawn(const EmitParams& params) {
+    if (particleCount() >= maxParticles) return;
+    Particle particle;
+    particle.position = params.position.value_or(Vec3(0.0f));
+    particle.velocity = params.velocity.value_or(Vec3(0.0f));
+    particle.rotation = params.rotation.value_or(Vec3(0.0f));
+    particle.size = params.size.value_or(startSize);
+    particle.lifetime = params.lifetime.value_or(startLifetime);
+    particle.color = params.color.value_or(startColor);
+    particles_.push_back(particle);
+}
+
+void ParticleSystem::simulate(float deltaTime) {
+    if (deltaTime <= 0.0f) return;
+    Vec3 gravity = kGravity * gravityModifier;
+    if (simulationSpace == Space::Local) gravity = node().inverseTransformDirection(gravity);
+    for (Particle& particle : particles_) {
+        particle.age += deltaTime;
+        particle.velocity += gravity * deltaTime;
+        particle.position += particle.velocity * deltaTime;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    if (!playing_) return;
+    if (emitting_) {
+        float emitTime = std::min(deltaTime, std::max(0.0f, duration - cycleTime_));
+        emissionCarry_ += emissionRate * emitTime;
+        int count = static_cast<int>(emissionCarry_);
+        emissionCarry_ -= static_cast<float>(count);
+        emitFromShape(count);
+    }
+    cycleTime_ += deltaTime;
+    if (cycleTime_ < duration) return;
+    if (looping) {
+        float overrun = cycleTime_ - duration;
+        beginCycle();
+        cycleTime_ = std::min(overrun, duration);
+    } else {
+        emitting_ = false;
+        cycleTime_ = duration;
+        if (particles_.empty()) playing_ = false;
+    }
+}
+
+} // namespace engine
