@@ -5,6 +5,8 @@
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
 #include "engine/engine_types.h"
+#include "engine/input/input_system.h"
+#include "engine/input/scripted_input_source.h"
 #include "gameplay/gameplay_types.h"
 
 namespace kx {
@@ -26,6 +28,11 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
             return false;
         }
         world_->setTraceSink([this](const nlohmann::json& event) { trace_ << event.dump() << '\n'; });
+    }
+    if (!options.inputPath.empty()) {
+        std::unique_ptr<engine::ScriptedInputSource> script = engine::ScriptedInputSource::load(options.inputPath, error);
+        if (!script) return false;
+        world_->system<engine::InputSystem>().setSource(std::move(script));
     }
     std::string scene = options.scene;
     if (scene.empty()) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/scene/field_traits.h"
 #include "engine/scene/object_ref.h"
 #include "engine/scene/reflection.h"
 
@@ -13,9 +14,13 @@ class Asset : public Reflected {
 public:
     static constexpr const char* kTypeName = "Asset";
     static const TypeInfo& staticType();
-    const TypeInfo& type() const override { return staticType(); }
+    const TypeInfo& typeInfo() const override { return staticType(); }
 
     const std::string& path() const { return path_; }
+
+    // Called once the fields are read: resolve names and check the whole asset. Returning
+    // false rejects the asset; `path` (a JSON path in the file) and `reason` name the problem.
+    virtual bool onLoaded(std::string& path, std::string& reason) { return true; }
 
 private:
     friend class ContentStore;

@@ -151,7 +151,7 @@ bool ContentReader::readAllFields() {
         Component* component = entry.component.get();
         if (!component) continue;
         std::string reason;
-        if (!component->type().readFields(*component, *entry.desc, *this, reason, {"type", "enabled"})) {
+        if (!component->typeInfo().readFields(*component, *entry.desc, *this, reason, {"type", "enabled"})) {
             // reason is "Key: why" or "Key.sub: why"
             auto colon = reason.find(": ");
             std::string key = colon == std::string::npos ? reason : reason.substr(0, colon);

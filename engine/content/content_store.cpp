@@ -206,6 +206,7 @@ bool ContentStore::buildAsset(const std::string& path, const nlohmann::json& jso
         error.reason = colon == std::string::npos ? "invalid value" : reason.substr(colon + 2);
         return false;
     }
+    if (!static_cast<Asset*>(asset.get())->onLoaded(error.path, error.reason)) return false;
     out = asset.get();
     assets_[path] = std::move(asset);
     return true;
@@ -214,7 +215,7 @@ bool ContentStore::buildAsset(const std::string& path, const nlohmann::json& jso
 bool ContentStore::loadAssetChecked(const std::string& path, const TypeInfo& type, Reflected*& out,
                                     std::string& error) {
     if (auto it = assets_.find(path); it != assets_.end()) {
-        if (!it->second || !it->second->type().isA(type)) {
+        if (!it->second || !it->second->typeInfo().isA(type)) {
             error = "asset \"" + path + "\" is not a loaded " + type.name();
             return false;
         }

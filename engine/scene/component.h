@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/core/value.h"
+#include "engine/scene/field_traits.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 
@@ -29,7 +31,7 @@ class Component : public Reflected {
 public:
     static constexpr const char* kTypeName = "Component";
     static const TypeInfo& staticType();
-    const TypeInfo& type() const override { return staticType(); }
+    const TypeInfo& typeInfo() const override { return staticType(); }
 
     Component() = default;
     Component(const Component&) = delete;

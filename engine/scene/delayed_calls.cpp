@@ -36,9 +36,9 @@ void DelayedCalls::runDue(World& world, double now) {
         calls_.erase(next);
         Component* component = world.resolveComponent(call.component);
         if (!component) continue;
-        const MessageHandler* handler = component->type().findHandler(call.method);
+        const MessageHandler* handler = component->typeInfo().findHandler(call.method);
         if (!handler || handler->parameter != ArgKind::None) {
-            world.log().error("Delayed call \"" + call.method + "\" has no receiver on " + component->type().name());
+            world.log().error("Delayed call \"" + call.method + "\" has no receiver on " + component->typeInfo().name());
             continue;
         }
         handler->invoke(*component, MessageArg{});

@@ -28,7 +28,7 @@ class TypeInfo;
 class Reflected {
 public:
     virtual ~Reflected() = default;
-    virtual const TypeInfo& type() const = 0;
+    virtual const TypeInfo& typeInfo() const = 0;
 };
 
 // Reads, writes and copies one field type. `field` points at the field itself.
@@ -245,7 +245,7 @@ public:
         static const TypeInfo info = build();
         return info;
     }
-    const TypeInfo& type() const override { return staticType(); }
+    const TypeInfo& typeInfo() const override { return staticType(); }
 
 private:
     static TypeInfo build() {

@@ -23,7 +23,7 @@ Component* SceneObject::addComponent(const TypeInfo& type) { return world_.attac
 
 Component* SceneObject::getComponent(const TypeInfo& type) const {
     for (const auto& component : components_) {
-        if (!component->pendingDestroy_ && component->type().isA(type)) return component.get();
+        if (!component->pendingDestroy_ && component->typeInfo().isA(type)) return component.get();
     }
     return nullptr;
 }

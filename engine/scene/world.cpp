@@ -325,10 +325,10 @@ bool World::deliver(SceneObject& object, std::string_view name, const MessageArg
     ObjectRef ref = object.ref();
     for (size_t i = 0; ref.valid() && i < object.components_.size(); ++i) {
         Component& component = *object.components_[i];
-        const MessageHandler* handler = component.type().findHandler(name);
+        const MessageHandler* handler = component.typeInfo().findHandler(name);
         if (!handler) continue;
         if (handler->parameter != ArgKind::None && handler->parameter != argKind(arg)) {
-            log_.error("Message \"" + std::string(name) + "\" to " + component.type().name() + " on \"" +
+            log_.error("Message \"" + std::string(name) + "\" to " + component.typeInfo().name() + " on \"" +
                        object.name() + "\" carries " + toString(argKind(arg)) + ", the receiver takes " +
                        toString(handler->parameter));
             continue;
@@ -336,8 +336,8 @@ bool World::deliver(SceneObject& object, std::string_view name, const MessageArg
         if (trace_) {
             trace({{"event", "message"},
                    {"name", name},
-                   {"sender", sender ? sender->object().name() + "/" + sender->type().name() : ""},
-                   {"receiver", object.name() + "/" + component.type().name()},
+                   {"sender", sender ? sender->object().name() + "/" + sender->typeInfo().name() : ""},
+                   {"receiver", object.name() + "/" + component.typeInfo().name()},
                    {"argument", describe(arg)}});
         }
         answered = true;

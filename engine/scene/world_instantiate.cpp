@@ -63,7 +63,7 @@ std::vector<SceneObject*> World::copyTrees(const std::vector<const SceneObject*>
             map.objects.emplace(key(source.id()), copy.ref());
             for (const auto& sourceComponent : source.components_) {
                 if (sourceComponent->pendingDestroy_) continue;
-                Component* component = attachComponent(copy, sourceComponent->type(), false);
+                Component* component = attachComponent(copy, sourceComponent->typeInfo(), false);
                 if (!component) continue;
                 component->enabled_ = sourceComponent->enabled_;
                 map.components.emplace(sourceComponent.get(), component);
@@ -77,7 +77,7 @@ std::vector<SceneObject*> World::copyTrees(const std::vector<const SceneObject*>
         }
         roots.push_back(rootCopy);
     }
-    for (const CopiedComponent& entry : copied) entry.copy->type().copyFields(*entry.copy, *entry.source, map);
+    for (const CopiedComponent& entry : copied) entry.copy->typeInfo().copyFields(*entry.copy, *entry.source, map);
     return roots;
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+// Plays a recorded or hand-written timeline of device events, one frame per poll.
+//
+// File format: a JSON list of events, each with the frame it arrives in, in any order:
+//   [{"frame": 1, "type": "keyDown", "key": "Space"},
+//    {"frame": 3, "type": "keyUp", "key": "Space"},
+//    {"frame": 5, "type": "touchBegan", "finger": 0, "position": [100, 80]}]
+// The event keys are those of inputEventFromJson. Frame 1 is the first poll after the source
+// is installed, which is the world's frame 1 when it is installed before the first step.
+// Events of one frame keep their order in the file.
+
+#include "engine/input/input_event.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ScriptedInputSource final : public InputSource {
+public:
+    struct TimedEvent {
+        long frame = 0;
+        InputEvent event;
+    };
+
+    // Null with `error` ("<file>: [3].key: ...") when the file cannot be read or is malformed.
+    static std::unique_ptr<ScriptedInputSource> load(const std::string& filePath, std::string& error);
+    static std::unique_ptr<ScriptedInputSource> fromJson(const nlohmann::json& json, std::string& error);
+
+    void poll(std::vector<InputEvent>& out) override;
+
+    long framesPolled() const { return frame_; }
+    // Whether every event has been handed out.
+    bool finished() const { return next_ == events_.size(); }
+
+private:
+    explicit ScriptedInputSource(std::vector<TimedEvent> events);
+
+    std::vector<TimedEvent> events_; // sorted by frame, stable
+    size_t next_ = 0;
+    long frame_ = 0;
+};
+
+} // namespace engine
