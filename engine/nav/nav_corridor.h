@@ -1,0 +1,43 @@
+#pragma once
+
+// One agent's place on the mesh and the polygon corridor it follows. Engine-internal (pulls in
+// Detour).
+
+#include "engine/nav/nav_mesh.h"
+
+#include <DetourPathCorridor.h>
+
+namespace engine {
+
+// What the agent steers toward this frame.
+struct NavLookAhead {
+    Vec3 nextCorner{0.0f};
+    float remainingDistance = 0.0f; // along the corners to the corridor's end, metres
+};
+
+class NavCorridor {
+public:
+    // Corners looked at per frame; the remaining distance past the last of them is measured
+    // straight to the end, so it is exact on paths of up to this many turns.
+    static constexpr int kMaxCorners = 16;
+
+    NavCorridor();
+
+    // Stands on `point` with no path.
+    void reset(const NavPoint& point);
+    // Follows `plan`, which must start at the polygon the corridor stands on.
+    void follow(const NavCorridorPlan& plan);
+    NavPoint location() const;
+    Vec3 position() const;
+    Vec3 end() const;
+
+    NavLookAhead lookAhead(const NavMesh& mesh);
+    // Moves along the surface toward `desired`, sliding along the mesh edges, and returns the
+    // new position on the surface.
+    Vec3 moveToward(const NavMesh& mesh, const Vec3& desired);
+
+private:
+    dtPathCorridor corridor_;
+};
+
+} // namespace engine
