@@ -1,4 +1,43 @@
-// Registers every gameplay component type with the engine's type registry.
+// Registers every gameplay component and asset type with the engine's type registry.
 #include "gameplay/gameplay_types.h"
 
-void registerGameplayTypes() {}
+#include "gameplay/actors/kx_actor.h"
+#include "gameplay/actors/kx_actor_utils.h"
+#include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/camera_hud/kx_actor_hud.h"
+#include "gameplay/characters/kx_character.h"
+#include "gameplay/characters/kx_character_controller.h"
+#include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/characters/kx_character_ragdoll.h"
+#include "gameplay/game/kx_game_setup.h"
+#include "gameplay/game/kx_player_settings.h"
+#include "gameplay/ik/automatic_foot_ik.h"
+#include "gameplay/weapons/kx_blood_splatter.h"
+#include "gameplay/weapons/kx_bullet.h"
+#include "gameplay/weapons/kx_decal_creator.h"
+#include "gameplay/weapons/kx_weapon.h"
+#include "gameplay/weapons/kx_weapon_laser_beam.h"
+#include "gameplay/weapons/kx_weapon_node_helper.h"
+#include "gameplay/world/world_types.h"
+
+void registerGameplayTypes() {
+    using engine::registerType;
+    registerType<kx::KxActor>();
+    registerType<kx::KxActorUtils>();
+    registerType<kx::KxCharacter>();
+    registerType<kx::KxCharacterController>();
+    registerType<kx::KxCharacterInventory>();
+    registerType<kx::KxCharacterRagdoll>();
+    registerType<kx::KxAIController>();
+    registerType<kx::KxActorHUD>();
+    registerType<kx::KxGameSetup>();
+    registerType<kx::KxPlayerSettings>();
+    registerType<kx::AutomaticFootIK>();
+    registerType<kx::KxBloodSplatter>();
+    registerType<kx::KxWeapon>();
+    registerType<kx::KxBullet>();
+    registerType<kx::KxWeaponLaserBeam>();
+    registerType<kx::KxWeaponNodeHelper>();
+    registerType<kx::KxDecalCreator>();
+    kx::registerWorldTypes();
+}

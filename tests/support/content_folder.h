@@ -2,6 +2,8 @@
 
 // Content written to a fresh temporary folder per test, with a world reading from it.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>

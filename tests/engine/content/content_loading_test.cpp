@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include "content_fixture.h"
+#include "support/content_folder.h"
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
 

@@ -1,0 +1,131 @@
+#include "gameplay/actors/kx_actor_utils.h"
+
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/world.h"
+#include "gameplay/actors/kx_constants.h"
+#include "gameplay/characters/kx_character.h"
+#include "gameplay/characters/kx_character_controller.h"
+#include "gameplay/game/kx_player_settings.h"
+
+namespace kx {
+
+using namespace engine;
+
+void KxActorUtils::describe(TypeBuilder<KxActorUtils>& t) {
+    t.enumField("Type", &KxActorUtils::Type, {"player", "enemy", "friendlyAI", "neutralAI", "vehicle", "destroyable"});
+    t.field("character", &KxActorUtils::character);
+    t.field("team", &KxActorUtils::team);
+    t.field("BurnAndFrozenVFXParent", &KxActorUtils::BurnAndFrozenVFXParent);
+    t.field("WeaponR", &KxActorUtils::WeaponR);
+    t.field("WeaponL", &KxActorUtils::WeaponL);
+    t.field("MeshRenderers", &KxActorUtils::MeshRenderers);
+    t.field("EarAndEyesPosition", &KxActorUtils::EarAndEyesPosition);
+    t.field("charAnimator", &KxActorUtils::charAnimator);
+    t.field("useRootMotion", &KxActorUtils::useRootMotion);
+    t.field("Audio", &KxActorUtils::Audio);
+
+    t.message("FootStep", &KxActorUtils::FootStep);
+    t.message("RollSound", &KxActorUtils::RollSound);
+    t.message(msg::PlayerTeam, &KxActorUtils::PlayerTeam);
+    t.message(msg::BulletPos, &KxActorUtils::BulletPos);
+    t.message(msg::ApplyTempMod, &KxActorUtils::ApplyTempMod);
+    t.message(msg::ApplyDamage, &KxActorUtils::ApplyDamage);
+    t.message(msg::SetNewSpeed, &KxActorUtils::SetNewSpeed);
+}
+
+void KxActorUtils::onCreate() {
+    MeshRenderers.clear();
+    for (MeshRenderer* renderer : object().getComponentsInChildren<MeshRenderer>(true)) {
+        if (renderer->skinned) MeshRenderers.emplace_back(renderer);
+    }
+}
+
+void KxActorUtils::onStart() {
+    if (auto* source = getComponent<AudioSource>()) Audio = source;
+    if (auto* animator = getComponent<Animator>()) charAnimator = animator;
+}
+
+void KxActorUtils::update() {
+    if (Animator* animator = charAnimator.get()) animator->applyRootMotion = useRootMotion;
+}
+
+void KxActorUtils::SetTagAndLayer() {
+    struct TagAndLayer {
+        const char* tag;
+        const char* layer;
+    };
+    static constexpr TagAndLayer kByType[] = {
+        {tag::Player, layer::PlayerCharacter}, {tag::Enemy, layer::Character},
+        {tag::AIPlayer, layer::PlayerCharacter}, {tag::AINeutral, layer::Character},
+        {tag::Vehicle, layer::Vehicles},       {tag::Destroyable, layer::Objects},
+    };
+    const TagAndLayer& entry = kByType[static_cast<int>(Type)];
+    object().setTag(entry.tag);
+    object().setLayer(world().layers().indexOf(entry.layer));
+    for (const Ref<Renderer>& renderer : MeshRenderers) {
+        if (renderer) renderer->object().setLayer(object().layer());
+    }
+}
+
+void KxActorUtils::SetPlayerColors(int mode, int incomingTeam, const KxPlayerSettings* settings) {
+    if (!settings || mode < 0 || mode > 3) return;
+    // A list shorter than the index gives no colour; the team is still taken over below.
+    auto pick = [incomingTeam](const std::vector<Color>& list) -> std::optional<Color> {
+        if (incomingTeam < 0 || incomingTeam >= static_cast<int>(list.size())) return std::nullopt;
+        return list[incomingTeam];
+    };
+    std::optional<Color> color;
+    switch (mode) {
+    case 0:
+        if (settings->useSinglePlayerColor) color = settings->singlePlayerColor;
+        break;
+    case 1: color = pick(settings->playerColor); break;
+    case 2:
+        if (settings->useCoopPlayerColor) color = pick(settings->coopPlayerColor);
+        break;
+    case 3: color = pick(settings->teamColor); break;
+    }
+    if (color) {
+        for (const Ref<Renderer>& renderer : MeshRenderers) {
+            if (renderer) renderer->material().setColor("_MaskedColorA", *color);
+        }
+    }
+    if (mode >= 1) {
+        if (KxCharacter* owner = character.get()) team = owner->team;
+    }
+}
+
+void KxActorUtils::FootStep(std::string stepType) {
+    if (KxCharacter* owner = character.get()) owner->FootStep(stepType);
+}
+
+void KxActorUtils::RollSound(std::string SFX) {
+    if (AudioSource* source = Audio.get(); source && !SFX.empty()) source->playOneShot(SFX);
+}
+
+void KxActorUtils::PlayerTeam(int enTeam) {
+    if (KxCharacter* owner = character.get()) owner->PlayerTeam(enTeam);
+}
+
+void KxActorUtils::BulletPos(Vec3 position) {
+    if (KxCharacter* owner = character.get()) owner->BulletPos(position);
+}
+
+void KxActorUtils::ApplyTempMod(float temperatureMod) {
+    if (KxCharacter* owner = character.get()) owner->ApplyTempMod(temperatureMod);
+}
+
+// A message hit on the model is passive damage: no hit reaction, no killer, no experience.
+void KxActorUtils::ApplyDamage(int damage) {
+    if (KxCharacter* owner = character.get()) owner->ApplyDamagePassive(damage);
+}
+
+void KxActorUtils::SetNewSpeed(float factor) {
+    if (Type != AT::player) return;
+    KxCharacter* owner = character.get();
+    if (KxCharacterController* controller = owner ? owner->characterController.get() : nullptr) {
+        controller->m_MoveSpeedSpecialModifier = factor;
+    }
+}
+
+} // namespace kx

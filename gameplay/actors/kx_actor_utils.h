@@ -1,0 +1,61 @@
+#pragma once
+
+// The relay on the root of every character model. The engine delivers animation events,
+// trigger contacts and hit messages to the object that owns the animation, the collider or
+// the hit mesh — the model — and the relay passes each on to the character, its controllers
+// or its inventory. It also gives the model its tag and layer, switches root motion and
+// applies player and team colours.
+
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/component.h"
+
+namespace kx {
+
+class KxCharacter;
+class KxPlayerSettings;
+
+class KxActorUtils : public engine::Reflect<KxActorUtils, engine::Component> {
+public:
+    static constexpr const char* kTypeName = "KxActorUtils";
+    static void describe(engine::TypeBuilder<KxActorUtils>& t);
+
+    // The order of the last two differs from KxActor::CHT.
+    enum class AT { player = 0, enemy = 1, friendlyAI = 2, neutralAI = 3, vehicle = 4, destroyable = 5 };
+
+    AT Type = AT::player;
+    engine::Ref<KxCharacter> character;
+    int team = 0;
+    engine::ObjectRef BurnAndFrozenVFXParent;
+    engine::ObjectRef WeaponR;
+    engine::ObjectRef WeaponL;
+    std::vector<engine::Ref<engine::Renderer>> MeshRenderers;
+    engine::ObjectRef EarAndEyesPosition;
+    engine::Ref<engine::Animator> charAnimator;
+    bool useRootMotion = false;
+    engine::Ref<engine::AudioSource> Audio;
+
+    void SetTagAndLayer();
+    // mode 0 single player, 1 deathmatch, 2 co-operative, 3 team; incomingTeam indexes the lists.
+    void SetPlayerColors(int mode, int incomingTeam, const KxPlayerSettings* playerSettings);
+
+    // Relayed animation events.
+    void FootStep(std::string stepType);
+    void RollSound(std::string SFX);
+
+    // Relayed messages.
+    void PlayerTeam(int enTeam);
+    void BulletPos(engine::Vec3 position);
+    void ApplyTempMod(float temperatureMod);
+    void ApplyDamage(int damage);
+    void SetNewSpeed(float factor);
+
+    void onCreate() override;
+    void onStart() override;
+    void update() override;
+};
+
+} // namespace kx

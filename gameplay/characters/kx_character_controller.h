@@ -1,0 +1,168 @@
+#pragma once
+
+// The player's character controller. Its halves live in separate source files: movement and
+// physics (kx_character_controller_movement.cpp), input and aiming, vehicles. This header
+// holds what the character and the other companions read and call.
+//
+// The controller sits on the actor object and drives the model (`controlledCharacter`): its
+// rigid body, capsule and animator. Movement runs once per frame through Move(); the extra
+// gravity of the airborne state is applied once per physics step.
+
+#include "engine/anim/animator.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/component.h"
+
+#include <string>
+
+namespace kx {
+
+class KxActorUtils;
+class KxCharacter;
+class KxCharacterInventory;
+
+class KxCharacterController : public engine::Reflect<KxCharacterController, engine::Component> {
+public:
+    static constexpr const char* kTypeName = "KxCharacterController";
+    static void describe(engine::TypeBuilder<KxCharacterController>& t);
+
+    // What the evade input does.
+    enum class EAction { Jump = 0, Roll = 1 };
+
+    static constexpr float k_Half = 0.5f;
+
+    // ---- designer settings and shared state (describe() lists every field in the
+    // class's declaration order, public and private together) ---------------------------
+    engine::ObjectRef controlledCharacter; // the model, set by the character
+    engine::Ref<KxCharacter> character;    // set by the character
+    engine::Ref<KxCharacterInventory> characterInventory;
+    engine::Ref<KxActorUtils> characterUtils;             // the model's relay
+    int playerNmb = 1;                                    // 1 to 4, set by the game director
+    engine::Ref<engine::Renderer> currentPlayerSelection; // the player-selection marker
+    bool physicsMovement = true;             // move by the body's velocity (true) or by translating the model
+    float m_MoveSpeedSpecialModifier = 1.0f; // a trap's speed factor ("SetNewSpeed")
+    bool useRootMotion = true;               // walking and running are moved by the animation
+    float PlayerRunSpeed = 1.0f;
+    float PlayerAimSpeed = 1.0f;
+    float PlayerSprintSpeed = 1.0f;
+    float PlayerCrouchSpeed = 0.75f;
+    float RunRotationSpeed = 100.0f;
+    float AimingRotationSpeed = 25.0f;
+    float AnimatorRunDampValue = 0.25f;   // seconds; damping of "Speed" while sprinting
+    float AnimatorSprintDampValue = 0.2f; // seconds; damping of "Speed" otherwise
+    float AnimatorAimingDampValue = 0.1f; // seconds; damping of "X" and "Y"
+    bool b_CanRotate = true;
+    bool b_canJump = true; // switched by animation events
+    bool Jumping = false;  // read by the input conditions; cleared at the end of a roll or blow
+    bool Sprinting = false;
+    bool Rolling = false; // a roll or melee blow is in progress
+    float RollStaminaUse = 0.5f;
+    EAction evadeAction = EAction::Jump;
+    bool m_CanMove = true; // false stops all movement (game over, using an object)
+    bool Aiming = false;
+    bool alwaysAim = false; // aim whenever not sprinting or using an object
+    bool useShootingKickBack = true;
+    engine::Vec3 m_Move{0.0f}; // this frame's move vector (world or model-relative)
+    engine::ObjectRef m_Cam;   // the player camera; its parent carries the camera rig's yaw
+    bool UsingObject = false;  // a use or pick-up animation is running
+    bool insideVehicle = false;
+    bool JoystickEnabled = true; // the on-screen stick drives the player
+    engine::TemplateRef RollVFX; // spawned at the model's feet for each jump and roll
+
+    // ---- operations -----------------------------------------------------------------------
+    void InitializeController();
+    void SavePlayerInfo(bool deathSave);
+
+    // One movement step, once per frame: ground test, jump or airborne state, crouch capsule
+    // and headroom, animator parameters and the move itself.
+    void Move(engine::Vec3 move, engine::Vec3 animatorMove, bool crouch, bool jump);
+    // A shot's push back along the model's forward direction.
+    void AddForce(float kickBack);
+    void SetNewSpeed(float factor) { m_MoveSpeedSpecialModifier = factor; }
+    // "GameOver" stops moving and turning; other cases do nothing.
+    void StopMoving(std::string Case);
+    void EndRoll();
+    void CanJump(int Value) { b_canJump = Value == 1; }
+    void CantRotate() { b_CanRotate = false; }
+
+    // ---- input steps of the movement, called by the input half each frame ----------------
+    // Crouch held: `crouch` is set; while aiming the stick is zeroed for the rest of the frame.
+    void crouchInput(bool held, float& h, float& v);
+    // The "Roll" button held with the Jump evade action: requests a jump (at most one per
+    // 0.2 s) that the same frame's Move performs.
+    void jumpInput(bool rollHeld);
+    // The on-screen jump button pressed with the Roll evade action: starts a roll.
+    void rollInput(bool jumpButtonPressed);
+    // Builds the camera-relative move vector from stick or axis input and runs Move.
+    void moveWithInput(float h, float v);
+    // Re-evaluates sprinting after the move; sprinting spends the character's stamina.
+    void sprintInput(bool sprintHeld);
+    // Dead or stopped: no turn, no forward, no aiming, and the animator sees a zero move.
+    void haltMovement();
+
+    bool isGrounded() const { return m_IsGrounded; }
+    bool isCrouching() const { return m_Crouching; }
+    bool jumpRequested() const { return m_Jump; }
+    float groundCheckDistance() const { return m_GroundCheckDistance; }
+    float forwardAmount() const { return m_ForwardAmount; }
+    float turnAmount() const { return m_TurnAmount; }
+    engine::RigidBody* modelBody() const { return m_Rigidbody.get(); }
+    engine::SceneObject* model() const { return controlledCharacter.get(); }
+
+    void fixedUpdate() override;
+    // Root motion reaches this component only when the animator sits on the controller's own
+    // object; with the standard set-up it moves the model directly.
+    bool receivesRootMotion() const override { return true; }
+    void onAnimatorMove() override;
+
+private:
+    void initializeMovement();
+    void groundTest();
+    void groundedStep(bool crouchHeld, bool jump);
+    void airborneStep();
+    void crouchCapsuleStep(bool crouchHeld);
+    void headroomStep();
+    // Whether something above the capsule stops the character from standing up.
+    bool headroomBlocked() const;
+    void animateMovement(engine::Vec3 move);
+    // Moves the model on the ground by `move` (velocity with physicsMovement, else translation).
+    void applyGroundMove(const engine::Vec3& velocity, const engine::Vec3& move);
+    bool inJumpableState() const;
+    void setRelayRootMotion(bool on);
+    engine::Vec3 bodyVelocity() const; // zero without a rigid body
+    void setBodyVelocity(const engine::Vec3& velocity);
+    // A jump or roll interrupts the weapon: the laser sight goes off.
+    void interruptWeapon();
+    void spawnRollVFX();
+
+    // ---- run-time state and private tuning ----------------------------------------------
+    float m_JumpPower = 12.0f;           // jump velocity factor
+    float m_GravityMultiplier = 2.0f;    // total gravity while airborne, in multiples of gravity
+    float m_MoveSpeedMultiplier = 1.0f;  // factor on root-motion velocity
+    float m_AnimSpeedMultiplier = 1.0f;  // animator playback speed while moving on the ground
+    float m_GroundCheckDistance = 0.25f; // metres; shortened while jumping and rising
+    engine::Ref<engine::RigidBody> m_Rigidbody;
+    engine::Ref<engine::Animator> charAnimator;
+    bool m_IsGrounded = false;
+    float m_OrigGroundCheckDistance = 0.25f;
+    float m_TurnAmount = 0.0f;
+    float m_ForwardAmount = 0.0f;
+    float m_CapsuleHeight = 0.0f;
+    engine::Vec3 m_CapsuleCenter{0.0f};
+    engine::Ref<engine::CapsuleCollider> m_Capsule;
+    engine::Vec3 colExtents{0.0f}; // half-size of the model's collider bounds; movement does not read it
+    bool m_Crouching = false;      // crouched, as the animation and the kick-back see it
+    bool crouch = false;           // the crouch input is held this frame
+    bool m_Jump = false;           // a jump was requested this frame
+    float lastJump = 0.0f;         // game time of the last jump request
+    engine::Vec3 smoothMove{0.0f}; // unused; kept as content data
+
+    // The capsule is in its shrunken size. Kept apart from m_Crouching because the headroom
+    // step may set the flag while the capsule keeps its standing size.
+    bool capsuleShrunk_ = false;
+    // The last Move ran the airborne step: extra gravity is due at each physics step.
+    bool airborne_ = false;
+};
+
+} // namespace kx

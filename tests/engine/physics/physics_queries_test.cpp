@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "physics_scene_builder.h"
+
+using namespace engine;
+
+namespace {
+
+class PhysicsQueries : public ::testing::Test {
+protected:
+    test::TestWorld world;
+    test::PhysicsSceneBuilder scene{world};
+};
+
+TEST_F(PhysicsQueries, NearestRayHitReportsPointNormalDistanceAndOwners) {
+    SceneObject& wall = scene.box("Wall", {0, 0, 10}, {4, 4, 1});
+    SceneObject& crate = scene.box("Crate", {0, 0, 5}, {1, 1, 1});
+    RigidBody& crateBody = test::PhysicsSceneBuilder::addBody(crate);
+    crateBody.setUseGravity(false);
+
+    std::optional<RayHit> hit = scene.physics().raycast(Ray{{0, 0, 0}, kForward});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_TRUE(nearlyEqual(hit->point, {0, 0, 4.5f}, 1e-3f));
+    EXPECT_TRUE(nearlyEqual(hit->normal, kBack, 1e-3f));
+    EXPECT_EQ(hit->object, crate.ref());
+    EXPECT_EQ(hit->rigidBody.get(), &crateBody);
+
+    std::vector<RayHit> all = scene.physics().raycastAll(Ray{{0, 0, 0}, kForward});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].object, crate.ref());
+    EXPECT_EQ(all[1].object, wall.ref());
+    EXPECT_FALSE(all[1].rigidBody);
+    EXPECT_NEAR(all[1].distance, 9.5f, 1e-3f);
+
+    EXPECT_FALSE(scene.physics().raycast(Ray{{0, 0, 0}, kForward}, 4.0f));
+}
+
+TEST_F(PhysicsQueries, RayStartingInsideAColliderIgnoresIt) {
+    scene.capsule("Capsule", {0, 1, 0}, 0.5f, 2.0f);
+    SceneObject& wall = scene.box("Wall", {0, 1, 5}, {4, 4, 1});
+    for (Vec3 direction : {kForward, kUp, kDown}) {
+        std::vector<RayHit> hits = scene.physics().raycastAll(Ray{{0, 1, 0}, direction});
+        for (const RayHit& hit : hits) EXPECT_EQ(hit.object, wall.ref());
+    }
+    std::optional<RayHit> hit = scene.physics().raycast(Ray{{0, 1, 0}, kForward});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, wall.ref());
+    // From outside, the capsule is hit.
+    hit = scene.physics().raycast(Ray{{0, 1, -3}, kForward});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Capsule");
+    EXPECT_NEAR(hit->distance, 2.5f, 5e-3f);
+}
+
+TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {
+    scene.sphere("Zone", {0, 0, 3}, 1.0f, true);
+    scene.box("Wall", {0, 0, 10}, {4, 4, 1});
+    EXPECT_EQ(scene.physics().raycast(Ray{{0, 0, 0}, kForward})->object->name(), "Wall");
+    auto hit = scene.physics().raycast(Ray{{0, 0, 0}, kForward}, kInfinity, LayerMask::all(), QueryTriggers::Collide);
+    EXPECT_EQ(hit->object->name(), "Zone");
+    EXPECT_TRUE(scene.physics().overlapSphere({0, 0, 3}, 0.5f).empty());
+    EXPECT_EQ(scene.physics().overlapSphere({0, 0, 3}, 0.5f, LayerMask::all(), QueryTriggers::Collide).size(), 1u);
+}
+
+TEST_F(PhysicsQueries, LayerMaskSelectsColliders) {
+    SceneObject& near = scene.box("Near", {0, 0, 3}, {1, 1, 1});
+    near.setLayer(8);
+    scene.box("Far", {0, 0, 6}, {1, 1, 1});
+    Ray ray{{0, 0, 0}, kForward};
+    EXPECT_EQ(scene.physics().raycast(ray)->object->name(), "Near");
+    EXPECT_EQ(scene.physics().raycast(ray, kInfinity, ~LayerMask::of(8))->object->name(), "Far");
+    EXPECT_EQ(scene.physics().raycast(ray, kInfinity, LayerMask::of(8))->object->name(), "Near");
+    EXPECT_FALSE(scene.physics().raycast(ray, kInfinity, LayerMask::of(3)));
+    EXPECT_EQ(scene.physics().overlapBox({0, 0, 4.5f}, {1, 1, 2}, kIdentity, LayerMask::of(0)).size(), 1u);
+    // A layer change is seen after the next step.
+    near.setLayer(0);
+    world.step();
+    EXPECT_EQ(scene.physics().raycast(ray, kInfinity, LayerMask::of(0))->object->name(), "Near");
+}
+
+TEST_F(PhysicsQueries, OverlapOrderIsStableAndEachColliderCounts) {
+    SceneObject& twin = scene.box("Twin", {1, 0, 0}, {1, 1, 1});
+    twin.addComponent<SphereCollider>()->radius = 0.4f;
+    scene.box("Single", {-1, 0, 0}, {1, 1, 1});
+    scene.box("Outside", {10, 0, 0}, {1, 1, 1});
+    std::vector<Collider*> found = scene.physics().overlapSphere({0, 0, 0}, 1.0f);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(&found[0]->object(), &twin);
+    EXPECT_EQ(&found[1]->object(), &twin);
+    EXPECT_EQ(found[2]->object().name(), "Single");
+    EXPECT_NE(found[0], found[1]);
+    for (int i = 0; i < 3; ++i) {
+        world.step();
+        EXPECT_EQ(scene.physics().overlapSphere({0, 0, 0}, 1.0f), found);
+    }
+}
+
+TEST_F(PhysicsQueries, EqualDistancesResolveByCreationOrder) {
+    // Two coincident boxes: the first created wins, in both query kinds.
+    SceneObject& first = scene.box("First", {0, 0, 5}, {1, 1, 1});
+    scene.box("Second", {0, 0, 5}, {1, 1, 1});
+    EXPECT_EQ(scene.physics().raycast(Ray{{0, 0, 0}, kForward})->object, first.ref());
+    EXPECT_EQ(scene.physics().raycastAll(Ray{{0, 0, 0}, kForward})[0].object, first.ref());
+    EXPECT_EQ(scene.physics().sphereCast(Ray{{0, 0, 0}, kForward}, 0.2f)->object, first.ref());
+}
+
+TEST_F(PhysicsQueries, SphereCastHitsWhatTheRayMissesButSkipsStartingOverlaps) {
+    scene.box("Post", {0.6f, 0, 5}, {0.4f, 4, 0.4f});
+    Ray ray{{0, 0, 0}, kForward};
+    EXPECT_FALSE(scene.physics().raycast(ray));
+    std::optional<RayHit> hit = scene.physics().sphereCast(ray, 0.5f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Post");
+    EXPECT_NEAR(hit->point.x, 0.4f, 0.02f);
+    EXPECT_LT(hit->distance, 4.8f);
+    // Starting inside the post's reach: not reported.
+    EXPECT_FALSE(scene.physics().sphereCast(Ray{{0.3f, 0, 5}, kBack}, 0.5f));
+}
+
+TEST_F(PhysicsQueries, TemplatesStayOutOfThePhysicsWorld) {
+    SceneObject& prefab = world->createTemplateObject("Prefab", nullptr);
+    prefab.addComponent<BoxCollider>()->size = {2, 2, 2};
+    prefab.node().setPosition({0, 0, 5});
+    EXPECT_FALSE(scene.physics().raycast(Ray{{0, 0, 0}, kForward}));
+    SceneObject* copy = world->instantiate(prefab);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(scene.physics().raycast(Ray{{0, 0, 0}, kForward})->object, copy->ref());
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "support/actor_fixture.h"
+#include "engine/content/content_store.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "gameplay/actors/kx_actor.h"
+#include "gameplay/camera_hud/kx_actor_hud.h"
+#include "gameplay/characters/kx_character.h"
+#include "gameplay/game/kx_game_setup.h"
+
+using namespace engine;
+using kx::KxActor;
+
+namespace {
+
+class KxActorTest : public ::testing::Test, public test::ActorFixture {
+protected:
+    KxActor& plainActor(const std::function<void(KxActor&)>& configure = [](KxActor&) {}) {
+        return makeActor<KxActor>("Actor", [&](KxActor& a) {
+            a.type = KxActor::CHT::destroyable; // its own object is the model
+            configure(a);
+        });
+    }
+    // A director with a player in slot 1 whose experience can be watched.
+    kx::KxCharacter& directorWithPlayer() {
+        SceneObject& game = world.object("Game");
+        auto* director = game.addComponent<kx::KxGameSetup>();
+        game.setTag("Game");
+        auto& player = makeActor<kx::KxCharacter>("Player1", [](kx::KxCharacter& c) { c.useHUD = false; });
+        director->playerCharacters[0] = &player;
+        return player;
+    }
+};
+
+struct DamageCase {
+    const char* name;
+    int health;
+    int damage;
+    bool canBeDamaged;
+    bool expectDead;
+    bool expectExplosive;
+};
+
+class KxActorDamageTest : public KxActorTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(KxActorDamageTest, ApplyDamageFollowsTheHitSequence) {
+    const DamageCase& c = GetParam();
+    kx::KxCharacter& player = directorWithPlayer();
+    KxActor& actor = plainActor([&](KxActor& a) {
+        a.Health = c.health;
+        a.canBeDamaged = c.canBeDamaged;
+        a.XPReward = 50;
+        a.team = 1;
+    });
+    actor.ApplyDamage(c.damage, 0.25f, 0, Vec3(3, 5, 4), false, 0.0f, 1);
+
+    EXPECT_EQ(actor.isDead, c.expectDead);
+    EXPECT_EQ(actor.explosiveDeath, c.expectExplosive);
+    if (!c.canBeDamaged) {
+        EXPECT_EQ(actor.ActualHealth, c.health);
+        EXPECT_FLOAT_EQ(actor.temperature, 1.0f);
+        EXPECT_EQ(actor.enemyTeam, 1);
+        return;
+    }
+    EXPECT_EQ(actor.ActualHealth, c.health - c.damage);
+    EXPECT_EQ(actor.enemyTeam, 0);
+    EXPECT_FLOAT_EQ(actor.temperature, 1.25f);
+    EXPECT_EQ(actor.LastHitPos, Vec3(3, 0, 4)); // height stored as 0
+    EXPECT_TRUE(actor.Damaged);
+    EXPECT_EQ(actor.killerPlayerNumber(), c.expectDead ? 1 : 0);
+    EXPECT_EQ(player.experience(), c.expectDead ? 50 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KxActorDamageTest,
+                         ::testing::Values(DamageCase{"ExplosiveDeath", 30, 60, true, true, true},
+                                           DamageCase{"PlainDeath", 30, 40, true, true, false},
+                                           DamageCase{"Survives", 100, 40, true, false, false},
+                                           DamageCase{"CannotBeDamaged", 30, 60, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KxActorTest, HitAtZeroHealthStillMovesTemperatureAndHitPosition) {
+    KxActor& actor = plainActor();
+    actor.SetHealth(0);
+    actor.ApplyDamage(10, -0.5f, 2, Vec3(1, 2, 3), false, 0.0f, 1);
+    EXPECT_EQ(actor.ActualHealth, 0);
+    EXPECT_FALSE(actor.isDead);
+    EXPECT_FLOAT_EQ(actor.temperature, 0.5f);
+    EXPECT_EQ(actor.LastHitPos, Vec3(1, 0, 3));
+}
+
+TEST_F(KxActorTest, OwnTeamAttackerIsStoredAsTheComplement) {
+    struct Case {
+        int team, attacker, stored;
+    } cases[] = {{3, 3, -4}, {0, 0, -1}, {3, 1, 1}};
+    for (const Case& c : cases) {
+        KxActor& actor = plainActor([&](KxActor& a) { a.team = c.team; });
+        world->send(actor.object(), "PlayerTeam", c.attacker);
+        EXPECT_EQ(actor.enemyTeam, c.stored) << "team " << c.team << " attacker " << c.attacker;
+    }
+}
+
+TEST_F(KxActorTest, BulletPositionIsStoredAtHeightZero) {
+    KxActor& actor = plainActor();
+    world->send(actor.object(), "BulletPos", Vec3(2, 5, -1));
+    EXPECT_EQ(actor.LastHitPos, Vec3(2, 0, -1));
+}
+
+TEST_F(KxActorTest, BurningTicksOncePerSecondAndFreezingClampsAtZero) {
+    KxActor& actor = plainActor([](KxActor& a) { a.Health = 1000; });
+    SceneObject& mesh = world.object("Mesh", &actor.object());
+    auto* renderer = mesh.addComponent<MeshRenderer>();
+    renderer->setSharedMaterial(world->content().asset<Material>("materials/character.json"));
+    actor.MeshRenderers = {renderer};
+
+    world->send(actor.object(), "ApplyTempMod", 0.5f);
+    world->send(actor.object(), "ApplyTempMod", 0.5f);
+    EXPECT_FLOAT_EQ(actor.temperature, 2.0f); // clamped at the threshold
+    world.run(3.2f); // a tick about every second: the resetting frame adds no time
+    EXPECT_EQ(actor.ActualHealth, 1000 - 3 * actor.temperatureDamage);
+    EXPECT_FLOAT_EQ(renderer->material().getFloat("_BurningMix"), 1.0f);
+    EXPECT_FLOAT_EQ(renderer->material().getFloat("_FrozenMix"), 0.0f);
+
+    world->send(actor.object(), "ApplyTempMod", -5.0f);
+    world.step();
+    EXPECT_FLOAT_EQ(actor.temperature, 0.0f);
+    EXPECT_FLOAT_EQ(renderer->material().getFloat("_FrozenMix"), 1.0f);
+    EXPECT_FLOAT_EQ(renderer->material().getFloat("_BurningMix"), 0.0f);
+}
+
+TEST_F(KxActorTest, TemperatureDeathGrantsNoExperience) {
+    kx::KxCharacter& player = directorWithPlayer();
+    KxActor& actor = plainActor([](KxActor& a) { a.Health = 5; });
+    actor.ApplyDamage(0, 1.0f, 0, Vec3(0), false, 0.0f, 1); // burning; the hit itself does no harm
+    world.run(1.2f);
+    EXPECT_TRUE(actor.isDead);
+    EXPECT_EQ(player.experience(), 0);
+}
+
+TEST_F(KxActorTest, ExperienceLevelsHealAndRoundHealthHalfToEven) {
+    KxActor& actor = plainActor();
+    SceneObject& hudObject = world.object("HUD");
+    actor.actualHUD = hudObject.addComponent<kx::KxActorHUD>();
+
+    actor.AddXP(450);
+    actor.AddXP(100);
+    EXPECT_EQ(actor.experienceLevel(), 1);
+    EXPECT_EQ(actor.experience(), 50);
+    EXPECT_EQ(actor.Health, 110);
+    EXPECT_EQ(actor.ActualHealth, 110);
+    actor.AddXP(500);
+    EXPECT_EQ(actor.Health, 121);
+    EXPECT_FLOAT_EQ(actor.damageFactor(), 1.1f * 1.1f);
+
+    KxActor& big = plainActor([](KxActor& a) { a.Health = 15; });
+    big.actualHUD = hudObject.getComponent<kx::KxActorHUD>();
+    big.AddXP(1200); // one level per call, the rest stays
+    EXPECT_EQ(big.experienceLevel(), 1);
+    EXPECT_EQ(big.experience(), 700);
+    EXPECT_EQ(big.Health, 16); // 1.1 x 15 = 16.5 rounds to even
+}
+
+TEST_F(KxActorTest, ExperienceWithoutHUDLogsAndKeepsTheNumbers) {
+    KxActor& actor = plainActor();
+    actor.AddXP(100);
+    EXPECT_EQ(actor.experience(), 100);
+    EXPECT_EQ(world.log().count(LogLevel::Error, "no HUD"), 1);
+}
+
+TEST_F(KxActorTest, StaminaDrainsPausesAndRecovers) {
+    KxActor& actor = plainActor();
+    actor.UsingStamina = true;
+    world.run(1.0f);
+    EXPECT_FLOAT_EQ(actor.ActualStamina, 0.0f);
+    EXPECT_LT(actor.ActualStaminaRecover, actor.StaminaRecoverLimit); // the exhaustion pause runs
+    actor.UsingStamina = false;
+    world.run(0.4f); // still inside the 0.5 s pause
+    EXPECT_FLOAT_EQ(actor.ActualStamina, 0.0f);
+    world.run(0.3f);
+    EXPECT_GT(actor.ActualStamina, 0.0f);
+    world.run(3.0f);
+    EXPECT_FLOAT_EQ(actor.ActualStamina, actor.Stamina);
+}
+
+TEST_F(KxActorTest, LongFrameThatPushesStaminaBelowZeroExhausts) {
+    KxActor& actor = plainActor();
+    actor.UsingStamina = true;
+    actor.ActualStamina = 0.3f;
+    world.step(1, 0.33f);
+    EXPECT_FLOAT_EQ(actor.ActualStamina, 0.0f);
+    EXPECT_FLOAT_EQ(actor.ActualStaminaRecover, 0.0f); // the pause started
+}
+
+TEST_F(KxActorTest, DamageFlashFadesAlsoWithoutRenderers) {
+    KxActor& actor = plainActor();
+    ASSERT_TRUE(actor.MeshRenderers.empty());
+    actor.ApplyDamage(1, 0, 0, Vec3(0), false, 0, 0);
+    EXPECT_FLOAT_EQ(actor.DamagedTimer, 1.0f);
+    world.run(0.5f);
+    EXPECT_LT(actor.DamagedTimer, 0.01f);
+    world.run(20.0f);
+    EXPECT_FALSE(actor.Damaged);
+    EXPECT_FLOAT_EQ(actor.DamagedTimer, 0.0f);
+}
+
+TEST_F(KxActorTest, NoiseShrinksToZeroAndDrivesTheNoiseSphere) {
+    KxActor& actor = makeActor<KxActor>("Ally", [](KxActor& a) { a.type = KxActor::CHT::friendlyAI; });
+    ASSERT_TRUE(actor.NoiseTrigger);
+    EXPECT_EQ(actor.NoiseTrigger->object().tag(), "Noise");
+    EXPECT_EQ(actor.NoiseTrigger->object().name(), "Player Noise Trigger");
+    actor.actualNoise = 1.0f;
+    world.step(); // 0.02 s at 10 m/s
+    EXPECT_FLOAT_EQ(actor.actualNoise, 0.8f);
+    EXPECT_FLOAT_EQ(actor.NoiseTrigger->radius, 0.8f);
+    world.step(10);
+    EXPECT_FLOAT_EQ(actor.actualNoise, 0.0f); // never below zero
+    EXPECT_FLOAT_EQ(actor.NoiseTrigger->radius, 0.0f);
+}
+
+TEST_F(KxActorTest, VehicleHasNoNoiseSphereAndIsItsOwnModel) {
+    KxActor& vehicle = makeActor<KxActor>("Hover", [](KxActor& a) { a.type = KxActor::CHT::vehicle; });
+    EXPECT_FALSE(vehicle.NoiseTrigger);
+    EXPECT_EQ(vehicle.model(), &vehicle.object());
+    EXPECT_NE(vehicle.object().getComponent<AudioSource>(), nullptr);
+}
+
+TEST_F(KxActorTest, SecondDeathIsIgnored) {
+    kx::KxCharacter& player = directorWithPlayer();
+    KxActor& actor = plainActor([](KxActor& a) { a.XPReward = 50; });
+    actor.ApplyDamage(200, 0, 0, Vec3(0), false, 0, 1);
+    ASSERT_TRUE(actor.isDead);
+    actor.Die(false, true);
+    EXPECT_EQ(player.experience(), 50);
+}
+
+} // namespace
