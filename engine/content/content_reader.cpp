@@ -127,11 +127,15 @@ bool ContentReader::addComponents(SceneObject& object, const nlohmann::json& lis
         const nlohmann::json& desc = list[i];
         const std::string at = path + "[" + std::to_string(i) + "]";
         if (!desc.is_object()) return fail(at, "expected a component description");
-        auto typeName = desc.find("type");
-        if (typeName == desc.end() || !typeName->is_string()) return fail(at + ".type", "missing component type");
+        // The type is named by "component", or by "type" when the component has no field of that name.
+        const char* typeKey = desc.contains("component") ? "component" : "type";
+        auto typeName = desc.find(typeKey);
+        if (typeName == desc.end() || !typeName->is_string()) {
+            return fail(at + "." + typeKey, "missing component type");
+        }
         const TypeInfo* type = TypeRegistry::instance().find(typeName->get<std::string>());
         if (!type || !type->isA(Component::staticType()) || !type->canCreate()) {
-            return fail(at + ".type", "unknown component type \"" + typeName->get<std::string>() + "\"");
+            return fail(at + "." + typeKey, "unknown component type \"" + typeName->get<std::string>() + "\"");
         }
         if (auto enabled = desc.find("enabled"); enabled != desc.end() && !enabled->is_boolean()) {
             return fail(at + ".enabled", "expected true or false");
@@ -151,7 +155,11 @@ bool ContentReader::readAllFields() {
         Component* component = entry.component.get();
         if (!component) continue;
         std::string reason;
-        if (!component->typeInfo().readFields(*component, *entry.desc, *this, reason, {"type", "enabled"})) {
+        const bool namedByComponentKey = entry.desc->contains("component");
+        const std::vector<std::string_view> skip =
+            namedByComponentKey ? std::vector<std::string_view>{"component", "enabled"}
+                                : std::vector<std::string_view>{"type", "enabled"};
+        if (!component->typeInfo().readFields(*component, *entry.desc, *this, reason, skip)) {
             // reason is "Key: why" or "Key.sub: why"
             auto colon = reason.find(": ");
             std::string key = colon == std::string::npos ? reason : reason.substr(0, colon);

@@ -179,20 +179,22 @@ bool ContentStore::buildAsset(const std::string& path, const nlohmann::json& jso
                               Reflected*& out, ContentError& error) {
     error.file = path;
     if (!checkVersion(json, error)) return false;
-    auto typeName = json.find("type");
+    // The asset type is named by "asset", or by "type" when the asset has no field of that name.
+    const char* typeKey = json.contains("asset") ? "asset" : "type";
+    auto typeName = json.find(typeKey);
     if (typeName == json.end() || !typeName->is_string()) {
-        error.path = "type";
+        error.path = typeKey;
         error.reason = "missing asset type";
         return false;
     }
     const TypeInfo* declared = TypeRegistry::instance().find(typeName->get<std::string>());
     if (!declared || !declared->isA(Asset::staticType()) || !declared->canCreate()) {
-        error.path = "type";
+        error.path = typeKey;
         error.reason = "unknown asset type \"" + typeName->get<std::string>() + "\"";
         return false;
     }
     if (!declared->isA(type)) {
-        error.path = "type";
+        error.path = typeKey;
         error.reason = "\"" + declared->name() + "\" is not a " + type.name();
         return false;
     }
@@ -200,7 +202,7 @@ bool ContentStore::buildAsset(const std::string& path, const nlohmann::json& jso
     static_cast<Asset*>(asset.get())->path_ = path;
     ContentReader reader(*this, world_, path);
     std::string reason;
-    if (!declared->readFields(*asset, json, reader, reason, {"type", "version"})) {
+    if (!declared->readFields(*asset, json, reader, reason, {typeKey, "version"})) {
         auto colon = reason.find(": ");
         error.path = colon == std::string::npos ? reason : reason.substr(0, colon);
         error.reason = colon == std::string::npos ? "invalid value" : reason.substr(colon + 2);

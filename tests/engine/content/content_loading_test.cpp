@@ -18,7 +18,9 @@ public:
     Ref<Linker> Partner;
     TemplateRef Projectile;
     std::vector<int> Levels;
+    std::string type = "plain";
     static void describe(TypeBuilder<Linker>& t) {
+        t.field("type", &Linker::type);
         t.field("Health", &Linker::Health);
         t.field("Speed", &Linker::Speed);
         t.field("Target", &Linker::Target);
@@ -106,6 +108,15 @@ TEST_F(ContentLoadingTest, InstantiateDeepCopiesAndRemapsReferencesInsideTheTree
     second->getComponent<Linker>()->Health = 5;
     EXPECT_EQ(linker->Health, 80);
     EXPECT_NE(second->getComponent<Linker>()->Target.get(), hand);
+}
+
+TEST_F(ContentLoadingTest, AComponentWithATypeFieldIsNamedByTheComponentKey) {
+    TemplateRef loaded = world->content().loadTemplateFromJson(
+        "memory/typed.json",
+        nlohmann::json::parse(R"({"root":{"components":[{"component":"ContentLinker","type":"enemy","Health":3}]}})"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->getComponent<Linker>()->type, "enemy");
+    EXPECT_EQ(loaded->getComponent<Linker>()->Health, 3);
 }
 
 TEST_F(ContentLoadingTest, AssetsAreLoadedOnceAndShared) {

@@ -1,0 +1,201 @@
+#pragma once
+
+// Builds weapons, projectiles, characters and level boxes in code for the weapon tests. The
+// characters are real KxCharacter actors whose model (with KxActorUtils and box colliders) is
+// made from a template, so hits travel the same way as in a level.
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "../actors/actor_fixture.h"
+#include "engine/content/content_store.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/world.h"
+#include "gameplay/actors/kx_actor.h"
+#include "gameplay/actors/kx_actor_utils.h"
+#include "gameplay/characters/kx_character.h"
+#include "gameplay/weapons/kx_bullet.h"
+#include "gameplay/weapons/kx_weapon.h"
+
+namespace test {
+
+// Stands in for the destroyable prop: same type name, a team, and the hit messages it answers
+// ("ApplyDamageNoVFX" is not one of them).
+class TestDestroyable : public engine::Reflect<TestDestroyable, engine::Component> {
+public:
+    static constexpr const char* kTypeName = "KxDestroyableActor";
+    static void describe(engine::TypeBuilder<TestDestroyable>& t) {
+        t.field("team", &TestDestroyable::team);
+        t.message("BulletPos", &TestDestroyable::BulletPos);
+        t.message("ApplyTempMod", &TestDestroyable::ApplyTempMod);
+        t.message("ApplyDamage", &TestDestroyable::ApplyDamage);
+    }
+    int team = 0;
+    std::vector<std::string> received;
+    int damage = 0;
+    float temperature = 0.0f;
+    void BulletPos(engine::Vec3) { received.push_back("BulletPos"); }
+    void ApplyTempMod(float change) {
+        received.push_back("ApplyTempMod");
+        temperature += change;
+    }
+    void ApplyDamage(int amount) {
+        received.push_back("ApplyDamage");
+        damage += amount;
+    }
+};
+
+// Stands in for the vehicle actor: an actor whose type is named "KxVehicle".
+class TestVehicle : public engine::Reflect<TestVehicle, kx::KxActor> {
+public:
+    static constexpr const char* kTypeName = "KxVehicle";
+};
+
+class WeaponFixture : public ActorFixture {
+public:
+    engine::World& w() { return world.world(); }
+
+    // A static box of level geometry.
+    engine::SceneObject& box(const std::string& name, engine::Vec3 position, engine::Vec3 size,
+                             const std::string& tag = "Untagged") {
+        engine::SceneObject& object = world.object(name);
+        object.setTag(tag);
+        object.node().setPosition(position);
+        object.addComponent<engine::BoxCollider>()->size = size;
+        return object;
+    }
+
+    // A character standing at `position` (feet), its model 1.8 m tall with `colliders` boxes.
+    kx::KxCharacter& character(const std::string& name, kx::KxActor::CHT type, int team, engine::Vec3 position,
+                               int colliders = 1) {
+        nlohmann::json components = nlohmann::json::array({{{"type", "KxActorUtils"}}});
+        for (int i = 0; i < colliders; ++i) {
+            components.push_back({{"type", "BoxCollider"}, {"size", {0.6, 0.9, 0.6}}, {"center", {0, 0.45 + 0.9 * i, 0}}});
+        }
+        engine::TemplateRef& model = templates_[name + "_model"];
+        if (!model) {
+            model = w().content().loadTemplateFromJson(
+                "test/" + name + "_model.json", {{"version", 1}, {"root", {{"name", name}, {"components", components}}}});
+        }
+        return makeActor<kx::KxCharacter>(name, [&](kx::KxCharacter& c) {
+            c.type = type;
+            c.team = team;
+            c.useHUD = false;
+            c.Health = 1000;
+            c.actorPrefab = {model};
+            c.node().setPosition(position);
+        });
+    }
+    int lost(const kx::KxActor& actor) const { return actor.Health - actor.ActualHealth; }
+
+    TestVehicle& vehicle(const std::string& name, int team, engine::Vec3 position) {
+        engine::SceneObject& object = world.object(name);
+        object.setActive(false);
+        object.setTag("Vehicles");
+        object.node().setPosition(position);
+        object.addComponent<engine::BoxCollider>()->size = engine::Vec3(2.0f, 1.5f, 3.0f);
+        auto* actor = object.addComponent<TestVehicle>();
+        actor->type = kx::KxActor::CHT::vehicle;
+        actor->team = team;
+        actor->useHUD = false;
+        actor->Health = 1000;
+        object.setActive(true);
+        return *actor;
+    }
+
+    TestDestroyable& prop(const std::string& name, int team, engine::Vec3 position) {
+        engine::SceneObject& object = box(name, position, engine::Vec3(1.0f), "Destroyable");
+        auto* destroyable = object.addComponent<TestDestroyable>();
+        destroyable->team = team;
+        return *destroyable;
+    }
+
+    // A projectile template: a small sphere with a kinematic-free body and no gravity.
+    engine::TemplateRef projectileTemplate(const std::string& name, const nlohmann::json& bullet = nlohmann::json::object(),
+                                           const nlohmann::json& children = nlohmann::json::array()) {
+        nlohmann::json fields = bullet;
+        fields["type"] = "KxBullet";
+        nlohmann::json root = {{"name", name},
+                               {"tag", "Bullets"},
+                               {"components",
+                                {fields,
+                                 {{"type", "RigidBody"}, {"useGravity", false}, {"mass", 0.05}},
+                                 {{"type", "SphereCollider"}, {"radius", 0.05}}}},
+                               {"children", children}};
+        engine::TemplateRef& cached = templates_[name];
+        if (!cached) cached = w().content().loadTemplateFromJson("test/" + name + ".json", {{"version", 1}, {"root", root}});
+        return cached;
+    }
+
+    // A laser beam: a line that fades linearly from full to nothing over its display time.
+    engine::TemplateRef beamTemplate() {
+        engine::TemplateRef& cached = templates_["LaserBeam"];
+        if (!cached) {
+            cached = w().content().loadTemplateFromJson(
+                "test/laser_beam.json",
+                {{"version", 1},
+                 {"root",
+                  {{"name", "Beam"},
+                   {"components",
+                    {{{"type", "LineRenderer"}},
+                     {{"type", "KxWeaponLaserBeam"}, {"actualIntensityCurve", {{"keys", {{0, 1, -1, -1}, {1, 0, -1, -1}}}}}}}}}}});
+        }
+        return cached;
+    }
+
+    // A projectile in flight from `position` toward `target`.
+    kx::KxBullet& launch(const engine::TemplateRef& source, engine::Vec3 position, engine::Vec3 target, int team,
+                         float speed = 0.5f, int damage = 10) {
+        engine::InstantiateOptions options;
+        options.position = position;
+        options.rotation = engine::lookRotation(target - position);
+        engine::SceneObject* copy = w().instantiate(source, options);
+        auto* bullet = copy->getComponent<kx::KxBullet>();
+        bullet->usePooling = false;
+        bullet->team = team;
+        bullet->BulletSpeed = speed;
+        bullet->Damage = damage;
+        return *bullet;
+    }
+
+    // A weapon on a holder object, its muzzle 1 m up and facing +z, aiming at an aim point.
+    kx::KxWeapon& weapon(const std::function<void(kx::KxWeapon&)>& configure) {
+        engine::SceneObject& holder = world.object("Holder");
+        engine::SceneObject& object = world.object("Weapon", &holder);
+        object.setActive(false);
+        engine::SceneObject& muzzle = world.object("Muzzle", &object);
+        muzzle.node().setLocalPosition(engine::Vec3(0.0f, 1.0f, 0.0f));
+        engine::SceneObject& aim = world.object("Aim");
+        aim.node().setPosition(engine::Vec3(0.0f, 1.0f, 50.0f));
+        auto* weapon = object.addComponent<kx::KxWeapon>();
+        weapon->ShootFXPos = muzzle.ref();
+        weapon->ShootTarget = aim.ref();
+        weapon->BulletPrefab = projectileTemplate("Shot");
+        configure(*weapon);
+        object.setActive(true);
+        world.step(); // set-up runs before the first frame
+        return *weapon;
+    }
+
+    // Pooled projectiles in flight.
+    static int inFlight(const kx::KxWeapon& weapon) {
+        int count = 0;
+        for (const engine::ObjectRef& ref : weapon.GameBullets) count += ref && ref->activeSelf() ? 1 : 0;
+        return count;
+    }
+
+    int rootsNamed(const std::string& name) {
+        int count = 0;
+        for (engine::SceneObject* root : w().rootObjects()) count += root->name() == name ? 1 : 0;
+        return count;
+    }
+
+private:
+    std::map<std::string, engine::TemplateRef> templates_;
+};
+
+} // namespace test
