@@ -21,7 +21,9 @@ struct Bounds {
         Vec3 e = extents + other.extents;
         return d.x <= e.x && d.y <= e.y && d.z <= e.z;
     }
-    static Bounds fromMinMax(const Vec3& min, const Vec3& max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+    static Bounds fromMinMax(const Vec3& min, const Vec3& max) {
+        return {(min + max) * 0.5f, (max - min) * 0.5f};
+    }
 };
 
 } // namespace engine

@@ -8,11 +8,12 @@
 // time: the physics world notices the change before its next step and rebuilds the shape.
 // The node's lossy scale scales the shape.
 
-#include <vector>
-
 #include "engine/core/math.h"
 #include "engine/physics/bounds.h"
 #include "engine/scene/component.h"
+#include "engine/scene/field_traits.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -43,18 +44,24 @@ public:
     // coarse tessellation for spheres and capsules, every triangle of a mesh.
     void appendWorldTriangles(std::vector<Vec3>& out) const;
 
-    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 
+    // Registered in the physics world (created, active, enabled, not a template).
+    bool inPhysicsWorld() const { return physicsSlot_ >= 0; }
+
 protected:
-    // Triangles in the node's local space (centre and scale applied), three vertices each.
+    // Triangles in the node's local space (centre applied, scale not), three vertices each.
     virtual void appendLocalTriangles(std::vector<Vec3>& out) const = 0;
+    // The shape's box in the node's local space (centre applied, scale not).
+    virtual Bounds localBounds() const = 0;
 
 private:
     friend class PhysicsWorld;
-    int physicsSlot_ = -1; // index in the physics world's collider table, -1 when not registered
+    friend class CharacterMover;
+    int physicsSlot_ = -1;      // index in the physics world's collider table, -1 when not registered
+    uint64_t physicsOrder_ = 0; // registration order, the tie-break of every query and event
 };
 
 // What a solid collision reports to both sides: the other collider, its body and object, and

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "engine/physics/character_mover.h"
 #include "physics_scene_builder.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -51,8 +51,8 @@ TEST_F(CharacterMovers, SlidesAlongAWall) {
 }
 
 TEST_F(CharacterMovers, ClimbsStepsButNotWalls) {
-    scene.box("Step", {0, 0.1f, 3}, {4, 0.2f, 2});  // 0.2 m high, from z = 2
-    scene.box("Ledge", {0, 0.5f, -3}, {4, 1, 2});   // 1 m high, up to z = -2
+    scene.box("Step", {0, 0.1f, 3}, {4, 0.2f, 2}); // 0.2 m high, from z = 2
+    scene.box("Ledge", {0, 0.5f, -3}, {4, 1, 2});  // 1 m high, up to z = -2
     walk({0, 0, 0.1f}, 40);
     EXPECT_GT(mover->node().position().z, 2.5f);
     EXPECT_NEAR(mover->node().position().y, 1.2f, 0.05f);

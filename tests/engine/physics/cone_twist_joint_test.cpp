@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "engine/physics/cone_twist_joint.h"
 #include "physics_scene_builder.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -15,7 +15,8 @@ TEST(ConeTwistJoints, RagdollChainHangsFromItsJoints) {
     const Vec3 anchor{0, 10, 0};
     std::vector<SceneObject*> links;
     for (int i = 0; i < 3; ++i) {
-        SceneObject& link = scene.box("Link" + std::to_string(i), anchor + Vec3(0.5f + i, 0, 0), {1.0f, 0.2f, 0.2f});
+        SceneObject& link =
+            scene.box("Link" + std::to_string(i), anchor + Vec3(0.5f + i, 0, 0), {1.0f, 0.2f, 0.2f});
         RigidBody& body = test::PhysicsSceneBuilder::addBody(link, 2.0f);
         body.setDrag(1.0f); // so that the swing settles
         body.setAngularDrag(1.0f);
@@ -28,7 +29,8 @@ TEST(ConeTwistJoints, RagdollChainHangsFromItsJoints) {
         links.push_back(&link);
     }
     world.step();
-    for (SceneObject* link : links) EXPECT_TRUE(link->getComponent<ConeTwistJoint>()->isBuilt());
+    for (SceneObject* link : links)
+        EXPECT_TRUE(link->getComponent<ConeTwistJoint>()->isBuilt());
     float lowest = kInfinity;
     for (int frame = 0; frame < 500; ++frame) {
         world.step();

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "physics_scene_builder.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "physics_scene_builder.h"
 
 using namespace engine;
 
@@ -23,7 +22,9 @@ public:
         events.push_back("collision " + collision.object->name());
         lastCollision = collision;
     }
-    int count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
+    int count(const std::string& event) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
 };
 
 class PhysicsContacts : public ::testing::Test {

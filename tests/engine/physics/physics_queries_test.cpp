@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "physics_scene_builder.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -41,7 +41,8 @@ TEST_F(PhysicsQueries, RayStartingInsideAColliderIgnoresIt) {
     SceneObject& wall = scene.box("Wall", {0, 1, 5}, {4, 4, 1});
     for (Vec3 direction : {kForward, kUp, kDown}) {
         std::vector<RayHit> hits = scene.physics().raycastAll(Ray{{0, 1, 0}, direction});
-        for (const RayHit& hit : hits) EXPECT_EQ(hit.object, wall.ref());
+        for (const RayHit& hit : hits)
+            EXPECT_EQ(hit.object, wall.ref());
     }
     std::optional<RayHit> hit = scene.physics().raycast(Ray{{0, 1, 0}, kForward});
     ASSERT_TRUE(hit);
@@ -57,10 +58,12 @@ TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {
     scene.sphere("Zone", {0, 0, 3}, 1.0f, true);
     scene.box("Wall", {0, 0, 10}, {4, 4, 1});
     EXPECT_EQ(scene.physics().raycast(Ray{{0, 0, 0}, kForward})->object->name(), "Wall");
-    auto hit = scene.physics().raycast(Ray{{0, 0, 0}, kForward}, kInfinity, LayerMask::all(), QueryTriggers::Collide);
+    auto hit = scene.physics().raycast(Ray{{0, 0, 0}, kForward}, kInfinity, LayerMask::all(),
+                                       QueryTriggers::Collide);
     EXPECT_EQ(hit->object->name(), "Zone");
     EXPECT_TRUE(scene.physics().overlapSphere({0, 0, 3}, 0.5f).empty());
-    EXPECT_EQ(scene.physics().overlapSphere({0, 0, 3}, 0.5f, LayerMask::all(), QueryTriggers::Collide).size(), 1u);
+    EXPECT_EQ(scene.physics().overlapSphere({0, 0, 3}, 0.5f, LayerMask::all(), QueryTriggers::Collide).size(),
+              1u);
 }
 
 TEST_F(PhysicsQueries, LayerMaskSelectsColliders) {

@@ -31,7 +31,8 @@ public:
         collider->isTrigger = trigger;
         return object;
     }
-    engine::SceneObject& capsule(const std::string& name, const engine::Vec3& position, float radius, float height) {
+    engine::SceneObject& capsule(const std::string& name, const engine::Vec3& position, float radius,
+                                 float height) {
         engine::SceneObject& object = place(name, position, nullptr);
         auto* collider = object.addComponent<engine::CapsuleCollider>();
         collider->radius = radius;
@@ -48,7 +49,8 @@ public:
     }
 
 private:
-    engine::SceneObject& place(const std::string& name, const engine::Vec3& position, engine::SceneObject* parent) {
+    engine::SceneObject& place(const std::string& name, const engine::Vec3& position,
+                               engine::SceneObject* parent) {
         engine::SceneObject& object = world_.object(name, parent);
         object.node().setPosition(position);
         return object;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "physics_scene_builder.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
