@@ -7,6 +7,7 @@
 #include "engine/engine_types.h"
 #include "engine/input/input_system.h"
 #include "engine/input/scripted_input_source.h"
+#include "gameplay/actors/kx_collision_matrix.h"
 #include "gameplay/gameplay_types.h"
 
 namespace kx {
@@ -21,6 +22,7 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
     registerGameplayTypes();
     std::string content = options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
     world_ = std::make_unique<engine::World>(content, options.seed);
+    kx::applyCollisionMatrix(*world_);
     if (!options.tracePath.empty()) {
         trace_.open(options.tracePath, std::ios::trunc);
         if (!trace_) {

@@ -7,8 +7,14 @@ namespace engine {
 void DeviceState::beginFrame() {
     keys_.clearEdges();
     mouseButtons_.clearEdges();
-    for (PadState& pad : pads_)
+    for (PadState& pad : pads_) {
         pad.buttons.clearEdges();
+        // A pad that disconnected last frame reads as disconnected from now on.
+        if (pad.disconnecting) {
+            pad.connected = false;
+            pad.disconnecting = false;
+        }
+    }
     mouseDelta_ = Vec2(0.0f);
     wheel_ = 0.0f;
     std::erase_if(touches_, [](const Touch& t) { return t.finished(); });

@@ -1,5 +1,6 @@
 #include "engine/platform/font_atlas.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -28,9 +29,11 @@ uint32_t nextCodePoint(std::string_view text, size_t& i) {
 std::optional<FontAtlas> FontAtlas::load(const std::string& ttfPath, float bakePixelHeight) {
     std::ifstream file(ttfPath, std::ios::binary);
     if (!file) return std::nullopt;
-    const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(file),
+                                         std::istreambuf_iterator<char>()};
     stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) return std::nullopt;
+    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+        return std::nullopt;
 
     FontAtlas atlas;
     atlas.bakeHeight_ = bakePixelHeight;
@@ -38,8 +41,8 @@ std::optional<FontAtlas> FontAtlas::load(const std::string& ttfPath, float bakeP
     // Grow the square atlas until every glyph fits (512 px holds Latin-1 at 48 px).
     for (int side = 256; side <= 4096; side *= 2) {
         atlas.coverage_.assign(static_cast<size_t>(side) * side, 0);
-        if (stbtt_BakeFontBitmap(ttf.data(), 0, bakePixelHeight, atlas.coverage_.data(), side, side, kFirstCodePoint,
-                                 kCodePointCount, baked.data()) > 0) {
+        if (stbtt_BakeFontBitmap(ttf.data(), 0, bakePixelHeight, atlas.coverage_.data(), side, side,
+                                 kFirstCodePoint, kCodePointCount, baked.data()) > 0) {
             atlas.width_ = atlas.height_ = side;
             break;
         }
@@ -57,8 +60,9 @@ std::optional<FontAtlas> FontAtlas::load(const std::string& ttfPath, float bakeP
 }
 
 std::optional<FontAtlas> FontAtlas::loadDefault() {
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"}) {
+    for (const char* path :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans.ttf"}) {
         if (auto atlas = load(path)) return atlas;
     }
     return std::nullopt;
@@ -69,26 +73,28 @@ const FontAtlas::Glyph& FontAtlas::glyphFor(uint32_t codePoint) const {
     return glyphs_[codePoint - kFirstCodePoint];
 }
 
-TextLayout FontAtlas::layout(std::string_view utf8, float fontSize, float lineSpacing) const {
+TextLayout FontAtlas::layout(std::string_view utf8, float fontSize, float lineSpacing,
+                             float horizontalAlign) const {
     TextLayout result;
     if (glyphs_.empty() || bakeHeight_ <= 0.0f) return result;
     const float scale = fontSize / bakeHeight_;
     const float lineAdvance = lineHeight_ * scale * lineSpacing;
     result.ascent = ascent_ * scale;
     const Vec2 atlasSize{static_cast<float>(width_), static_cast<float>(height_)};
-    float penX = 0.0f, baseline = 0.0f, widest = 0.0f;
-    int lines = 1;
+    std::vector<float> lineWidths{0.0f};
+    std::vector<size_t> lineStarts{0}; // index of each line's first glyph
+    float baseline = 0.0f;
     for (size_t i = 0; i < utf8.size();) {
         const uint32_t codePoint = nextCodePoint(utf8, i);
         if (codePoint == '\n') {
-            widest = std::max(widest, penX);
-            penX = 0.0f;
             baseline -= lineAdvance;
-            ++lines;
+            lineWidths.push_back(0.0f);
+            lineStarts.push_back(result.glyphs.size());
             continue;
         }
         const Glyph& glyph = glyphFor(codePoint);
         const Vec2 extent = (glyph.atlasMax - glyph.atlasMin) * scale;
+        float& penX = lineWidths.back();
         if (extent.x > 0.0f && extent.y > 0.0f) {
             const Vec2 topLeft{penX + glyph.offset.x * scale, baseline - glyph.offset.y * scale};
             result.glyphs.push_back({{topLeft.x, topLeft.y - extent.y},
@@ -98,8 +104,16 @@ TextLayout FontAtlas::layout(std::string_view utf8, float fontSize, float lineSp
         }
         penX += glyph.advance * scale;
     }
-    widest = std::max(widest, penX);
-    result.size = {widest, lineHeight_ * scale + (lines - 1) * lineAdvance};
+    const float widest = *std::max_element(lineWidths.begin(), lineWidths.end());
+    lineStarts.push_back(result.glyphs.size());
+    for (size_t line = 0; line < lineWidths.size(); ++line) {
+        const float shift = (widest - lineWidths[line]) * horizontalAlign;
+        for (size_t g = lineStarts[line]; g < lineStarts[line + 1]; ++g) {
+            result.glyphs[g].min.x += shift;
+            result.glyphs[g].max.x += shift;
+        }
+    }
+    result.size = {widest, lineHeight_ * scale + static_cast<float>(lineWidths.size() - 1) * lineAdvance};
     return result;
 }
 

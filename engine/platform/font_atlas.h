@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/core/math.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/math.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ struct GlyphQuad {
 
 struct TextLayout {
     std::vector<GlyphQuad> glyphs;
-    Vec2 size;          // width of the widest line, height of all lines
+    Vec2 size;           // width of the widest line, height of all lines
     float ascent = 0.0f; // from the first baseline up to the top of the block
 };
 
@@ -28,6 +28,8 @@ struct TextLayout {
 // text far above the bake height looks soft but keeps its proportions.
 class FontAtlas {
 public:
+    // Reads a TrueType file and bakes it at `bakePixelHeight`; nothing when the file is missing
+    // or is not a font.
     static std::optional<FontAtlas> load(const std::string& ttfPath, float bakePixelHeight = 48.0f);
     // The first of the usual system sans fonts that loads; nothing when none is installed.
     static std::optional<FontAtlas> loadDefault();
@@ -36,9 +38,11 @@ public:
     int height() const { return height_; }
     const std::vector<uint8_t>& coverage() const { return coverage_; }
 
-    // Lays out UTF-8 text at `fontSize` pixels per line height; '\n' starts a new line
-    // `lineSpacing` line heights below.
-    TextLayout layout(std::string_view utf8, float fontSize, float lineSpacing = 1.0f) const;
+    // Lays out UTF-8 text at `fontSize` units from the lowest descender to the highest ascender;
+    // '\n' starts a new line `lineSpacing` line heights below. Each line sits at
+    // `horizontalAlign` (0 left, 0.5 centre, 1 right) of the widest line's width.
+    TextLayout layout(std::string_view utf8, float fontSize, float lineSpacing = 1.0f,
+                      float horizontalAlign = 0.0f) const;
 
 private:
     struct Glyph {

@@ -19,7 +19,9 @@ GlTexture::GlTexture(int width, int height, Format format, const uint8_t* texels
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-GlTexture::~GlTexture() { glDeleteTextures(1, &texture_); }
+GlTexture::~GlTexture() {
+    glDeleteTextures(1, &texture_);
+}
 
 void GlTexture::bind(int unit) const {
     glActiveTexture(GL_TEXTURE0 + unit);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/platform/gl_api.h"
+
+#include <cstdint>
 
 namespace engine {
 

@@ -17,7 +17,8 @@ GpuMesh::GpuMesh(const MeshData& data) : indexCount_(static_cast<GLsizei>(data.i
                  data.indices.data(), GL_STATIC_DRAW);
     const auto attribute = [](GLuint index, GLint size, size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offset));
     };
     attribute(0, 3, offsetof(MeshVertex, position));
     attribute(1, 3, offsetof(MeshVertex, normal));

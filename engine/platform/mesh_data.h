@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/math.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "engine/core/math.h"
 
 namespace engine {
 

@@ -13,14 +13,16 @@ namespace engine {
 bool writePng(const std::string& path, const RgbaImage& image) {
     if (image.width <= 0 || image.height <= 0) return false;
     if (image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return false;
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) != 0;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) !=
+           0;
 }
 
 std::optional<RgbaImage> readPng(const std::string& path) {
     int width = 0, height = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!data) return std::nullopt;
-    RgbaImage image{width, height, std::vector<uint8_t>(data, data + static_cast<size_t>(width) * height * 4)};
+    RgbaImage image{width, height,
+                    std::vector<uint8_t>(data, data + static_cast<size_t>(width) * height * 4)};
     stbi_image_free(data);
     return image;
 }

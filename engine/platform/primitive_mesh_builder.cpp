@@ -25,8 +25,11 @@ void addTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
 void addGrid(MeshData& mesh, int columns, int rows, const std::function<MeshVertex(int, int)>& vertexAt) {
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
     for (int row = 0; row <= rows; ++row)
-        for (int column = 0; column <= columns; ++column) mesh.vertices.push_back(vertexAt(column, row));
-    const auto index = [&](int column, int row) { return first + static_cast<uint32_t>(row * (columns + 1) + column); };
+        for (int column = 0; column <= columns; ++column)
+            mesh.vertices.push_back(vertexAt(column, row));
+    const auto index = [&](int column, int row) {
+        return first + static_cast<uint32_t>(row * (columns + 1) + column);
+    };
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             addTriangle(mesh, index(column, row), index(column + 1, row), index(column + 1, row + 1));
@@ -40,7 +43,8 @@ void addFace(MeshData& mesh, Vec3 centre, Vec3 normal, Vec3 across, Vec3 along, 
     addGrid(mesh, cells, cells, [&](int column, int row) {
         const float u = static_cast<float>(column) / cells;
         const float v = static_cast<float>(row) / cells;
-        return MeshVertex{centre + across * ((u - 0.5f) * size.x) + along * ((v - 0.5f) * size.y), normal, {u, v}};
+        return MeshVertex{
+            centre + across * ((u - 0.5f) * size.x) + along * ((v - 0.5f) * size.y), normal, {u, v}};
     });
 }
 
@@ -54,7 +58,8 @@ void addCap(MeshData& mesh, float y, float radius, float facing) {
         const float s = std::sin(angle), c = std::cos(angle);
         mesh.vertices.push_back({{radius * s, y, radius * c}, normal, {0.5f + 0.5f * s, 0.5f + 0.5f * c}});
     }
-    for (uint32_t i = 0; i < kSegments; ++i) addTriangle(mesh, centre, centre + 1 + i, centre + 2 + i);
+    for (uint32_t i = 0; i < kSegments; ++i)
+        addTriangle(mesh, centre, centre + 1 + i, centre + 2 + i);
 }
 
 // Latitude rows from the south pole to the north pole; a positive `stretch` splits the sphere at
@@ -70,8 +75,10 @@ void addRoundBody(MeshData& mesh, float radius, float stretch) {
         const Vec3 normal{std::cos(latitude) * std::sin(longitude), std::sin(latitude),
                           std::cos(latitude) * std::cos(longitude)};
         const Vec3 position = normal * radius + Vec3{0.0f, (upperHalf ? 0.5f : -0.5f) * stretch, 0.0f};
-        return MeshVertex{position, normal,
-                          {static_cast<float>(column) / kSegments, (position.y + totalHeight * 0.5f) / totalHeight}};
+        return MeshVertex{
+            position,
+            normal,
+            {static_cast<float>(column) / kSegments, (position.y + totalHeight * 0.5f) / totalHeight}};
     });
 }
 
@@ -92,7 +99,8 @@ MeshData buildCylinder() {
     addGrid(mesh, kSegments, 1, [&](int column, int row) {
         const float angle = 2.0f * kPi * column / kSegments;
         const Vec3 normal{std::sin(angle), 0.0f, std::cos(angle)};
-        return MeshVertex{normal * radius + Vec3{0.0f, row == 0 ? -halfHeight : halfHeight, 0.0f}, normal,
+        return MeshVertex{normal * radius + Vec3{0.0f, row == 0 ? -halfHeight : halfHeight, 0.0f},
+                          normal,
                           {static_cast<float>(column) / kSegments, static_cast<float>(row)}};
     });
     addCap(mesh, halfHeight, radius, 1.0f);

@@ -47,7 +47,9 @@ ShaderProgram::~ShaderProgram() {
     if (program_) glDeleteProgram(program_);
 }
 
-void ShaderProgram::use() const { glUseProgram(program_); }
+void ShaderProgram::use() const {
+    glUseProgram(program_);
+}
 
 GLint ShaderProgram::location(const char* name) {
     auto it = locations_.find(name);
@@ -55,10 +57,18 @@ GLint ShaderProgram::location(const char* name) {
     return it->second;
 }
 
-void ShaderProgram::set(const char* name, float value) { glUniform1f(location(name), value); }
-void ShaderProgram::set(const char* name, int value) { glUniform1i(location(name), value); }
-void ShaderProgram::set(const char* name, const Vec3& value) { glUniform3fv(location(name), 1, glm::value_ptr(value)); }
-void ShaderProgram::set(const char* name, const Vec4& value) { glUniform4fv(location(name), 1, glm::value_ptr(value)); }
+void ShaderProgram::set(const char* name, float value) {
+    glUniform1f(location(name), value);
+}
+void ShaderProgram::set(const char* name, int value) {
+    glUniform1i(location(name), value);
+}
+void ShaderProgram::set(const char* name, const Vec3& value) {
+    glUniform3fv(location(name), 1, glm::value_ptr(value));
+}
+void ShaderProgram::set(const char* name, const Vec4& value) {
+    glUniform4fv(location(name), 1, glm::value_ptr(value));
+}
 void ShaderProgram::set(const char* name, const glm::mat4& value) {
     glUniformMatrix4fv(location(name), 1, GL_FALSE, glm::value_ptr(value));
 }

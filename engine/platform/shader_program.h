@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <unordered_map>
-
 #include "engine/core/math.h"
 #include "engine/platform/gl_api.h"
+
+#include <string>
+#include <unordered_map>
 
 namespace engine {
 

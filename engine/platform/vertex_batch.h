@@ -1,9 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/core/math.h"
 #include "engine/platform/gl_api.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +26,7 @@ public:
     // unless given.
     void addQuad(const Vec3 corners[4], const Vec4& color, Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
     void addQuad(const Vec3 corners[4], const Vec4 colors[4], Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1});
+    void addTriangle(const Vec3 corners[3], const Vec2 uvs[3], const Vec4& color);
     bool empty() const { return vertices_.empty(); }
     // Uploads and draws what was added, then empties the batch.
     void flush();

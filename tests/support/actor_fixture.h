@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "gameplay/actors/kx_collision_matrix.h"
 #include "gameplay/gameplay_types.h"
 #include "support/test_world.h"
 
@@ -12,7 +13,10 @@ namespace test {
 
 class ActorFixture {
 public:
-    ActorFixture() { registerGameplayTypes(); }
+    ActorFixture() {
+        registerGameplayTypes();
+        kx::applyCollisionMatrix(world.world());
+    }
 
     template <class T>
     T& makeActor(const std::string& name, const std::function<void(T&)>& configure, engine::SceneObject* parent = nullptr) {

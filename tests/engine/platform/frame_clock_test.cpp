@@ -6,10 +6,15 @@ namespace {
 
 TEST(FrameClock, ReturnsElapsedTimeClampedToTheMaximum) {
     engine::FrameClock clock(0.1f);
-    EXPECT_FLOAT_EQ(clock.tickAt(5.0), 0.0f); // nothing to measure against yet
+    EXPECT_FLOAT_EQ(clock.tickAt(5.0), engine::FrameClock::kFirstFrameSeconds); // nothing measured yet
     EXPECT_NEAR(clock.tickAt(5.016), 0.016f, 1e-6f);
     EXPECT_NEAR(clock.tickAt(7.0), 0.1f, 1e-6f); // a two-second stall becomes one bounded frame
     EXPECT_FLOAT_EQ(clock.tickAt(6.0), 0.0f);    // a clock going backwards never gives negative time
+}
+
+TEST(FrameClock, FirstFrameRespectsTheMaximum) {
+    engine::FrameClock clock(0.001f);
+    EXPECT_FLOAT_EQ(clock.tickAt(0.0), 0.001f);
 }
 
 TEST(FrameClock, AveragesUnclampedFrameTimes) {

@@ -174,6 +174,23 @@ TEST_F(SdlInputTest, MouseFlipsYAndEmulatesOneTouch) {
     EXPECT_EQ(input_->devices().touch(0)->phase, TouchPhase::Ended);
 }
 
+TEST_F(SdlInputTest, LockedPointerStillReportsMotion) {
+    pushMouseMotion(400, 300);
+    frame();
+    translator_->setPointerLocked(true);
+    // SDL holds a locked pointer in place and reports only the relative motion.
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 400;
+    event.motion.y = 300;
+    event.motion.xrel = 15;
+    event.motion.yrel = 10;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    frame();
+    EXPECT_FLOAT_EQ(input_->mouseDelta().x, 15.0f);
+    EXPECT_FLOAT_EQ(input_->mouseDelta().y, -10.0f); // SDL's down is the engine's minus y
+}
+
 TEST_F(SdlInputTest, MouseEventsSynthesisedFromTouchesAreDropped) {
     std::vector<InputEvent> out;
     SDL_Event event{};

@@ -2,6 +2,7 @@
 
 #include "support/actor_fixture.h"
 #include "engine/content/content_store.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "gameplay/actors/kx_actor.h"
@@ -231,6 +232,22 @@ TEST_F(KxActorTest, SecondDeathIsIgnored) {
     ASSERT_TRUE(actor.isDead);
     actor.Die(false, true);
     EXPECT_EQ(player.experience(), 50);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KxCollisionMatrixTest, RagdollsPassThroughTheLivingAndBloodTouchesNothing) {
+    test::ActorFixture fixture;
+    engine::World& world = fixture.world.world();
+    auto& physics = world.system<engine::PhysicsWorld>();
+    auto layer = [&](const char* name) { return world.layers().indexOf(name); };
+    EXPECT_FALSE(physics.layersCollide(layer("DeadCharacter"), layer("Character")));
+    EXPECT_FALSE(physics.layersCollide(layer("DeadCharacter"), layer("PlayerCharacter")));
+    EXPECT_TRUE(physics.layersCollide(layer("DeadCharacter"), layer("Default")));
+    EXPECT_FALSE(physics.layersCollide(layer("Blood"), layer("Default")));
+    EXPECT_TRUE(physics.layersCollide(layer("Character"), layer("PlayerCharacter")));
 }
 
 } // namespace

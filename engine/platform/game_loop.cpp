@@ -1,0 +1,31 @@
+#include "engine/platform/game_loop.h"
+
+#include "engine/platform/frame_clock.h"
+#include "engine/platform/game_window.h"
+#include "engine/scene/world.h"
+
+namespace engine {
+
+GameLoopResult runGameLoop(GameWindow& window, World& world, const GameLoopOptions& options) {
+    GameLoopResult result;
+    FrameClock clock(options.maxFrameSeconds);
+    for (int64_t frame = 0; options.frameLimit <= 0 || frame < options.frameLimit; ++frame) {
+        if (window.pumpEvents()) {
+            result.quitByUser = true;
+            break;
+        }
+        if (options.beforeFrame && !options.beforeFrame(frame)) break;
+        const float measured = clock.tick();
+        window.setFrameTime(clock.averageFrameSeconds());
+        window.syncScreen(world);
+        world.step(options.fixedFrameSeconds > 0.0f ? options.fixedFrameSeconds : measured);
+        window.drawFrame(world);
+        if (frame == options.screenshotFrame)
+            result.screenshotSaved = window.saveScreenshot(options.screenshotPath);
+        window.swap();
+        result.frames = frame + 1;
+    }
+    return result;
+}
+
+} // namespace engine
