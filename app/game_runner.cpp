@@ -6,6 +6,7 @@
 
 #include "app/headless_runner.h"
 #include "app/run_options.h"
+#include "app/window_runner.h"
 
 namespace kx {
 
@@ -20,6 +21,9 @@ int runGame(int argc, char** argv) {
     if (options->help) {
         std::printf("%s", runOptionsUsage().c_str());
         return 0;
+    }
+    if (!options->headless) {
+        if (std::optional<int> code = runWindowed(*options)) return *code;
     }
     return runHeadless(*options);
 }

@@ -1,0 +1,59 @@
+#include "app/window_runner.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/game_session.h"
+#include "engine/content/scene_manager.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/display_probe.h"
+#include "engine/platform/game_loop.h"
+#include "engine/platform/game_window.h"
+
+namespace kx {
+
+std::optional<int> runWindowed(const RunOptions& options) {
+    if (!engine::displayAvailable()) return std::nullopt;
+    engine::GameWindow window;
+    if (!window.open({.title = "Kx", .width = 1280, .height = 720})) {
+        std::fprintf(stderr, "kx_game: cannot open a window (%s); running headless\n", window.error().c_str());
+        return std::nullopt;
+    }
+    GameSession session;
+    std::string error;
+    if (!session.start(options, error)) {
+        std::fprintf(stderr, "kx_game: %s\n", error.c_str());
+        return 1;
+    }
+    engine::World& world = session.world();
+    // A scripted timeline replaces the devices, so a windowed run can be repeated exactly.
+    if (options.inputPath.empty()) world.system<engine::InputSystem>().setSource(window.createInputSource());
+
+    engine::GameLoopOptions loop;
+    const bool scripted = options.frames.has_value() || !options.screenshotPath.empty() || options.seconds.has_value();
+    if (scripted) loop.fixedFrameSeconds = options.frameSeconds;
+    if (options.frames) loop.frameLimit = *options.frames;
+    if (options.seconds) {
+        loop.frameLimit = std::max<int64_t>(loop.frameLimit, static_cast<int64_t>(*options.seconds / options.frameSeconds));
+    }
+    if (!options.screenshotPath.empty()) {
+        loop.screenshotFrame = options.screenshotFrame - 1;
+        loop.screenshotPath = options.screenshotPath;
+        loop.frameLimit = std::max<int64_t>(loop.frameLimit, options.screenshotFrame);
+    }
+    std::printf("kx_game: window, scene %s, seed %u (F3 frame time, F12 screenshot)\n",
+                world.scenes().activeSceneName().c_str(), options.seed);
+    std::fflush(stdout);
+    engine::GameLoopResult result = engine::runGameLoop(window, world, loop);
+    std::printf("kx_game: done, %s\n", session.summary().c_str());
+    if (!options.screenshotPath.empty()) {
+        if (!result.screenshotSaved) {
+            std::fprintf(stderr, "kx_game: the screenshot \"%s\" was not written\n", options.screenshotPath.c_str());
+            return 1;
+        }
+        std::printf("kx_game: screenshot written to %s\n", options.screenshotPath.c_str());
+    }
+    return 0;
+}
+
+} // namespace kx
