@@ -9,6 +9,7 @@
 #include "engine/input/scripted_input_source.h"
 #include "gameplay/actors/kx_collision_matrix.h"
 #include "gameplay/gameplay_types.h"
+#include "gameplay/world/application_quit.h"
 
 namespace kx {
 
@@ -58,7 +59,13 @@ void GameSession::step(float frameSeconds) {
     if (trace_.is_open()) trace_.flush();
 }
 
+bool GameSession::quitRequested() const {
+    const auto* quit = world_->findSystem<ApplicationQuit>();
+    return quit && quit->quitRequested();
+}
+
 bool GameSession::finished(const RunOptions& options) const {
+    if (quitRequested()) return true;
     if (options.frames && world_->frame() >= *options.frames) return true;
     if (options.seconds && world_->time().time >= *options.seconds - 1e-9) return true;
     return false;

@@ -23,8 +23,9 @@ public:
     engine::World& world() { return *world_; }
     // One frame; the trace file is flushed after it so a crash loses at most one frame.
     void step(float frameSeconds);
-    // Whether the run has reached its frame or time limit.
+    // Whether the run has reached its frame or time limit, or the game asked to quit.
     bool finished(const RunOptions& options) const;
+    bool quitRequested() const;
     // "scene Sandbox: 600 frames, 10.00 s game time, 42 objects alive, 0 warnings, 0 errors"
     std::string summary() const;
 

@@ -30,6 +30,7 @@ std::optional<int> runWindowed(const RunOptions& options) {
     if (options.inputPath.empty()) world.system<engine::InputSystem>().setSource(window.createInputSource());
 
     engine::GameLoopOptions loop;
+    loop.beforeFrame = [&session](int64_t) { return !session.quitRequested(); };
     const bool scripted = options.frames.has_value() || !options.screenshotPath.empty() || options.seconds.has_value();
     if (scripted) loop.fixedFrameSeconds = options.frameSeconds;
     if (options.frames) loop.frameLimit = *options.frames;

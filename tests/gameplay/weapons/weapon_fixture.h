@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../actors/actor_fixture.h"
+#include "support/actor_fixture.h"
 #include "engine/content/content_store.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
@@ -74,7 +74,9 @@ public:
                                int colliders = 1) {
         nlohmann::json components = nlohmann::json::array({{{"type", "KxActorUtils"}}});
         for (int i = 0; i < colliders; ++i) {
-            components.push_back({{"type", "BoxCollider"}, {"size", {0.6, 0.9, 0.6}}, {"center", {0, 0.45 + 0.9 * i, 0}}});
+            const double height = 1.8 / colliders;
+            components.push_back(
+                {{"type", "BoxCollider"}, {"size", {0.6, height, 0.6}}, {"center", {0, height * (i + 0.5), 0}}});
         }
         engine::TemplateRef& model = templates_[name + "_model"];
         if (!model) {
@@ -114,17 +116,15 @@ public:
         return *destroyable;
     }
 
-    // A projectile template: a small sphere with a kinematic-free body and no gravity.
+    // A projectile template: a small trigger sphere moved by its own per-frame step (grenades
+    // that fly by physics get a body of their own).
     engine::TemplateRef projectileTemplate(const std::string& name, const nlohmann::json& bullet = nlohmann::json::object(),
                                            const nlohmann::json& children = nlohmann::json::array()) {
         nlohmann::json fields = bullet;
         fields["type"] = "KxBullet";
         nlohmann::json root = {{"name", name},
                                {"tag", "Bullets"},
-                               {"components",
-                                {fields,
-                                 {{"type", "RigidBody"}, {"useGravity", false}, {"mass", 0.05}},
-                                 {{"type", "SphereCollider"}, {"radius", 0.05}}}},
+                               {"components", {fields, {{"type", "SphereCollider"}, {"radius", 0.05}, {"isTrigger", true}}}},
                                {"children", children}};
         engine::TemplateRef& cached = templates_[name];
         if (!cached) cached = w().content().loadTemplateFromJson("test/" + name + ".json", {{"version", 1}, {"root", root}});
@@ -186,6 +186,16 @@ public:
         int count = 0;
         for (const engine::ObjectRef& ref : weapon.GameBullets) count += ref && ref->activeSelf() ? 1 : 0;
         return count;
+    }
+
+    // An empty template, to count the copies a hit leaves.
+    engine::TemplateRef marker(const std::string& name) {
+        engine::TemplateRef& cached = templates_["marker " + name];
+        if (!cached) {
+            cached = w().content().loadTemplateFromJson("test/" + name + ".json",
+                                                        {{"version", 1}, {"root", {{"name", name}}}});
+        }
+        return cached;
     }
 
     int rootsNamed(const std::string& name) {
