@@ -1,5 +1,7 @@
 #include "app/game_session.h"
 
+#include "app/sandbox_pilot.h"
+
 #include <cstdio>
 
 #include "engine/content/content_store.h"
@@ -21,6 +23,7 @@ GameSession::~GameSession() {
 bool GameSession::start(const RunOptions& options, std::string& error) {
     engine::registerEngineTypes();
     registerGameplayTypes();
+    engine::registerType<SandboxPilot>();
     std::string content = options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
     world_ = std::make_unique<engine::World>(content, options.seed);
     kx::applyCollisionMatrix(*world_);
