@@ -126,4 +126,32 @@ TEST_F(MessagesTest, DelayedCallsDoNotRunWhileTimeIsStopped) {
     EXPECT_EQ(gHeard, (std::vector<std::string>{"a:Tick"}));
 }
 
+TEST_F(MessagesTest, TraceRecordsMessagesLogLinesObjectsAndTheirFrame) {
+    std::vector<nlohmann::json> events;
+    world->setTraceSink([&](const nlohmann::json& e) { events.push_back(e); });
+    SceneObject& target = world.object("Target");
+    Listener& listener = listen(target, "t");
+    world.step();
+    listener.sendMessage("Hit", 12);
+    world->log().warning("watch out");
+    world->destroy(target);
+    world.step();
+
+    auto find = [&](const char* kind) {
+        for (const auto& e : events) {
+            if (e["event"] == kind) return e;
+        }
+        return nlohmann::json();
+    };
+    const nlohmann::json message = find("message");
+    EXPECT_EQ(message["name"], "Hit");
+    EXPECT_EQ(message["sender"], "Target/MessageListener");
+    EXPECT_EQ(message["receiver"], "Target/MessageListener");
+    EXPECT_EQ(message["argument"], "12");
+    EXPECT_EQ(message["frame"], 1);
+    EXPECT_EQ(find("log")["text"], "watch out");
+    EXPECT_EQ(find("create")["object"], "Target");
+    EXPECT_EQ(find("destroy")["frame"], 2);
+}
+
 } // namespace
