@@ -192,7 +192,9 @@ void KxCharacterController::groundedStep(bool crouchHeld, bool jump) {
 void KxCharacterController::airborneStep() {
     // The extra gravity itself is applied per physics step (fixedUpdate).
     airborne_ = true;
-    m_GroundCheckDistance = bodyVelocity().y < 0.0f ? m_OrigGroundCheckDistance : kRisingGroundCheckDistance;
+    // Only rising keeps the short ray: a body that came to rest (vertical velocity exactly 0)
+    // must find the ground again.
+    m_GroundCheckDistance = bodyVelocity().y > 0.0f ? kRisingGroundCheckDistance : m_OrigGroundCheckDistance;
 }
 
 void KxCharacterController::fixedUpdate() {

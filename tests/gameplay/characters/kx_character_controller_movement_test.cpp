@@ -1,5 +1,5 @@
-#include "support/actor_fixture.h"
 #include "engine/anim/animator.h"
+#include "engine/content/content_store.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
@@ -9,6 +9,7 @@
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
+#include "support/actor_fixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -26,6 +27,13 @@ constexpr float kCrouchedHeight = kStandingHeight / 1.5f;
 Vec3 horizontal(const Vec3& v) {
     return Vec3(v.x, 0.0f, v.z);
 }
+
+// The buttons held in one frame.
+struct Input {
+    bool crouch = false;
+    bool roll = false;
+    bool sprint = false;
+};
 
 // A player from the test templates standing on a static floor whose top is at height 0.
 class MovementTest : public ::testing::Test, public test::ActorFixture {
@@ -64,11 +72,6 @@ protected:
     }
 
     // One frame of the input half's order: crouch, jump, move, sprint; then the world steps.
-    struct Input {
-        bool crouch = false;
-        bool roll = false;
-        bool sprint = false;
-    };
     void frame(float h, float v, Input input = {}, float frameSeconds = 0.02f) {
         controller->crouchInput(input.crouch, h, v);
         controller->jumpInput(input.roll);
@@ -558,9 +561,11 @@ TEST_F(MovementTest, ARollSpendsStaminaEvenBelowZeroAndEndsWithTheEndRollEvent) 
     world.step(1);
     EXPECT_TRUE(animator().getCurrentStateInfo(0).isName("Roll"));
 
+    const float before = character->ActualStamina;
     c.rollInput(true);
     c.rollInput(true);
-    EXPECT_FLOAT_EQ(character->ActualStamina, -0.5f);
+    EXPECT_FLOAT_EQ(character->ActualStamina, before - 2.0f * c.RollStaminaUse);
+    EXPECT_LT(character->ActualStamina, 0.0f);
 
     c.Jumping = true;
     world->send(c.object(), "EndRoll");
@@ -587,18 +592,19 @@ TEST_F(MovementTest, EachEvadeActionAnswersOnlyItsOwnButton) {
 
 TEST_F(MovementTest, ShootingKickBackPushesBackUnlessCrouchedOrSwitchedOff) {
     KxCharacterController& c = standingPlayer(90.0f);
-    c.AddForce(3.0f);
-    expectNear(body().velocity(), Vec3(-3.0f, 0.0f, 0.0f), 1e-3f);
-
     c.useShootingKickBack = false;
-    frames(20, 0.0f, 0.0f);
     c.AddForce(3.0f);
-    EXPECT_LT(magnitude(horizontal(body().velocity())), 0.1f);
+    EXPECT_LT(magnitude(horizontal(body().velocity())), 0.05f);
 
     c.useShootingKickBack = true;
     frames(3, 0.0f, 0.0f, {.crouch = true});
     c.AddForce(3.0f);
-    EXPECT_LT(magnitude(horizontal(body().velocity())), 0.1f);
+    EXPECT_LT(magnitude(horizontal(body().velocity())), 0.05f);
+
+    frames(3, 0.0f, 0.0f); // standing again
+    ASSERT_FALSE(c.isCrouching());
+    c.AddForce(3.0f);
+    expectNear(body().velocity(), Vec3(-3.0f, 0.0f, 0.0f), 1e-3f);
 }
 
 TEST_F(MovementTest, GameOverStopsMovingAndTurningOtherCasesDoNothing) {
