@@ -7,10 +7,14 @@
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
+#include "gameplay/characters/kx_character_ik.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/characters/kx_character_posses.h"
 #include "gameplay/characters/kx_character_ragdoll.h"
+#include "gameplay/characters/kx_character_weapons.h"
 #include "gameplay/game/kx_game_setup.h"
 #include "gameplay/game/kx_player_settings.h"
+#include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/ik/automatic_foot_ik.h"
 #include "gameplay/weapons/kx_blood_splatter.h"
 #include "gameplay/weapons/kx_bullet.h"
@@ -28,10 +32,14 @@ void registerGameplayTypes() {
     registerType<kx::KxCharacterController>();
     registerType<kx::KxCharacterInventory>();
     registerType<kx::KxCharacterRagdoll>();
+    registerType<kx::KxCharacterIK>();
+    registerType<kx::KxCharacterPosses>();
+    registerType<kx::KxCharacterWeapons>();
     registerType<kx::KxAIController>();
     registerType<kx::KxActorHUD>();
     registerType<kx::KxGameSetup>();
     registerType<kx::KxPlayerSettings>();
+    registerType<kx::KxWeaponList>();
     registerType<kx::AutomaticFootIK>();
     registerType<kx::KxBloodSplatter>();
     registerType<kx::KxWeapon>();

@@ -1,12 +1,12 @@
 #include "gameplay/weapons/hit_targets.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_actor.h"
 #include "gameplay/actors/kx_constants.h"
+
+#include <nlohmann/json.hpp>
 
 namespace kx::hit {
 
@@ -41,8 +41,8 @@ KxActor* vehicleOn(const SceneObject& object) {
     return dynamic_cast<KxActor*>(componentNamed(object, kVehicleType));
 }
 
-void sendDamageMessages(SceneObject& target, const Vec3& position, float temperatureMod, const char* damageMessage,
-                        int damage, const Component* sender) {
+void sendDamageMessages(SceneObject& target, const Vec3& position, float temperatureMod,
+                        const char* damageMessage, int damage, const Component* sender) {
     World& world = target.world();
     world.send(target, msg::BulletPos, position, false, sender);
     world.send(target, msg::ApplyTempMod, temperatureMod, false, sender);

@@ -8,12 +8,12 @@
 // "KxVehicle") and their team read from its "team" field, so these rules hold for any class of
 // those names (and classes derived from them) without this folder depending on theirs.
 
-#include <optional>
-#include <string_view>
-
 #include "engine/core/math.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/object_ref.h"
+
+#include <optional>
+#include <string_view>
 
 namespace engine {
 class Component;

@@ -32,11 +32,12 @@ void KxBloodSplatter::setUp() {
     }
     const Node& self = node();
     SceneObject& origin = world().createObject("rayDir", &object());
-    origin.node().setPositionAndRotation(self.position() + self.up() * 1.5f - self.forward() * 0.5f, self.rotation());
+    origin.node().setPositionAndRotation(self.position() + self.up() * 1.5f - self.forward() * 0.5f,
+                                         self.rotation());
     rayDir = origin.ref();
     SceneObject& aim = world().createObject("rayTarget", &origin);
-    aim.node().setPositionAndRotation(origin.node().position() - origin.node().forward() * 2.0f - self.up() * 0.5f,
-                                      self.rotation());
+    aim.node().setPositionAndRotation(
+        origin.node().position() - origin.node().forward() * 2.0f - self.up() * 0.5f, self.rotation());
     rayTarget = aim.ref();
 }
 
@@ -62,7 +63,8 @@ void KxBloodSplatter::Splat() {
         const Vec3 direction = normalizeOrZero(finalOrientation);
         if (direction == kZero3) continue;
         const Ray ray{origin->node().position(), direction};
-        const std::optional<RayHit> hit = physics->raycast(ray, kRayLength, LayerMask{kSplatLayers}, QueryTriggers::Ignore);
+        const std::optional<RayHit> hit =
+            physics->raycast(ray, kRayLength, LayerMask{kSplatLayers}, QueryTriggers::Ignore);
         if (!hit) continue;
         const SceneObject* surface = hit->object.get();
         if (!surface || surface->compareTag(tag::Player) || surface->compareTag(tag::Enemy)) continue;

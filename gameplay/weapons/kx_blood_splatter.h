@@ -20,9 +20,9 @@ public:
     static constexpr uint32_t kSplatLayers = 257;
     static constexpr float kRayLength = 10.0f; // metres
 
-    engine::ObjectRef rayDir;    // origin of the rays, created at set-up
-    engine::ObjectRef rayTarget; // aim point before randomising, created at set-up
-    float directionRandom = 5.0f; // metres of spread of the aim point
+    engine::ObjectRef rayDir;            // origin of the rays, created at set-up
+    engine::ObjectRef rayTarget;         // aim point before randomising, created at set-up
+    float directionRandom = 5.0f;        // metres of spread of the aim point
     engine::Vec3 finalOrientation{0.0f}; // direction of the current ray, length 10
     int splatNumber = 5;                 // rays (and at most particles) per splat
     engine::Ref<engine::ParticleSystem> particles;

@@ -168,9 +168,11 @@ void KxBullet::lookAhead() {
     if (!target) return;
     if (passesThrough(*target)) {
         found.reset();
-        for (const RayHit& each : physics->raycastAll(ray, lookAheadDistance(), layers, QueryTriggers::Ignore)) {
+        for (const RayHit& each :
+             physics->raycastAll(ray, lookAheadDistance(), layers, QueryTriggers::Ignore)) {
             SceneObject* candidate = each.object.get();
-            if (!candidate || passesThrough(*candidate) || candidate->node().isDescendantOf(object())) continue;
+            if (!candidate || passesThrough(*candidate) || candidate->node().isDescendantOf(object()))
+                continue;
             found = each;
             break;
         }
@@ -216,7 +218,8 @@ void KxBullet::explode(SceneObject* Target, const Vec3& HitNormal, const Vec3& H
     if (physics) {
         // Every collider counts: an actor with two colliders in the sphere is hit twice.
         std::vector<Ref<Collider>> inBlast;
-        for (Collider* each : physics->overlapSphere(center, DamageRadius, LayerMask::all(), QueryTriggers::Ignore)) {
+        for (Collider* each :
+             physics->overlapSphere(center, DamageRadius, LayerMask::all(), QueryTriggers::Ignore)) {
             inBlast.emplace_back(each);
         }
         for (const Ref<Collider>& ref : inBlast) {
@@ -240,15 +243,18 @@ void KxBullet::explode(SceneObject* Target, const Vec3& HitNormal, const Vec3& H
     explosionShake();
 }
 
-void KxBullet::hitPlain(SceneObject* Target, const std::string& HitTag, const Vec3& HitNormal, const Vec3& HitPos) {
+void KxBullet::hitPlain(SceneObject* Target, const std::string& HitTag, const Vec3& HitNormal,
+                        const Vec3& HitPos) {
     if (!Target) return;
     if (HitTag == tag::Destroyable) {
         if (!isEnemyProp(*Target)) return;
         if (generatesBloodDamage) {
-            hit::sendDamageMessages(*Target, node().position(), temperatureMod, msg::ApplyDamage, Damage, this);
+            hit::sendDamageMessages(*Target, node().position(), temperatureMod, msg::ApplyDamage, Damage,
+                                    this);
             hit::pushAt(*Target, HitNormal * -HitForce, HitPos);
         } else {
-            hit::sendDamageMessages(*Target, node().position(), temperatureMod, msg::ApplyDamageNoVFX, Damage, this);
+            hit::sendDamageMessages(*Target, node().position(), temperatureMod, msg::ApplyDamageNoVFX, Damage,
+                                    this);
         }
         return;
     }
@@ -277,7 +283,8 @@ KxBullet::Victim KxBullet::damageActor(SceneObject& target) {
     }
     if (!victim) return Victim::None;
     finalTarget = victim;
-    victim->ApplyDamage(Damage, temperatureMod, team, node().position(), generatesBloodDamage, HitForce, playerNmb);
+    victim->ApplyDamage(Damage, temperatureMod, team, node().position(), generatesBloodDamage, HitForce,
+                        playerNmb);
     return kind;
 }
 
@@ -288,13 +295,15 @@ bool KxBullet::isEnemyProp(const SceneObject& target) const {
 }
 
 void KxBullet::damageDestroyableInBlast(SceneObject& target, const Vec3& center) {
-    if (auto* body = target.getComponent<RigidBody>()) body->addExplosionForce(RadialForce, center, DamageRadius * 3.0f);
+    if (auto* body = target.getComponent<RigidBody>())
+        body->addExplosionForce(RadialForce, center, DamageRadius * 3.0f);
     hit::sendDamageMessages(target, center, temperatureMod, msg::ApplyDamage, Damage, this);
 }
 
 void KxBullet::showVictimEffect(const Vec3& HitPos, const Vec3& HitNormal) {
     KxActor* victim = finalTarget.get();
-    if (generatesBloodDamage && victim && victim->DamageFX) hit::spawnFacing(world(), victim->DamageFX, HitPos, HitNormal);
+    if (generatesBloodDamage && victim && victim->DamageFX)
+        hit::spawnFacing(world(), victim->DamageFX, HitPos, HitNormal);
 }
 
 void KxBullet::leaveDecal(const Vec3& HitPos, const Vec3& HitNormal, SceneObject* parent) {
@@ -322,12 +331,14 @@ bool KxBullet::isGrenadeVictim(const SceneObject& target) const {
 void KxBullet::DestroyGrenade(Vec3 HitNormal, Vec3 HitPos, Node* /*HitTransform*/) {
     alreadyDestroyed = true;
     if (auto* body = getComponent<RigidBody>()) world().destroyImmediate(*body);
-    for (Collider* collider : object().getComponents<Collider>()) world().destroyImmediate(*collider);
+    for (Collider* collider : object().getComponents<Collider>())
+        world().destroyImmediate(*collider);
 
     const Vec3 center = node().position();
     if (auto* physics = world().findSystem<PhysicsWorld>()) {
         std::vector<Ref<Collider>> inBlast;
-        for (Collider* each : physics->overlapSphere(center, DamageRadius, LayerMask::all(), QueryTriggers::Ignore)) {
+        for (Collider* each :
+             physics->overlapSphere(center, DamageRadius, LayerMask::all(), QueryTriggers::Ignore)) {
             inBlast.emplace_back(each);
         }
         for (const Ref<Collider>& ref : inBlast) {
@@ -344,7 +355,8 @@ void KxBullet::DestroyGrenade(Vec3 HitNormal, Vec3 HitPos, Node* /*HitTransform*
             KxCharacter* character = victim.getComponent<KxActorUtils>()->character.get();
             if (!character) continue;
             finalTarget = character;
-            character->ApplyDamage(Damage, temperatureMod, team, center, generatesBloodDamage, HitForce, playerNmb);
+            character->ApplyDamage(Damage, temperatureMod, team, center, generatesBloodDamage, HitForce,
+                                   playerNmb);
         }
     }
     if (DefaultImpactFX && UseDefaultImpactFX) {

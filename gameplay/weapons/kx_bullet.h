@@ -7,11 +7,11 @@
 // weapon's pool or destroys itself. A grenade is moved by physics and explodes when its fuse
 // runs out.
 
-#include <string>
-#include <vector>
-
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+
+#include <string>
+#include <vector>
 
 namespace kx {
 
@@ -34,8 +34,8 @@ public:
     int team = 0;
     int Damage = 0;
     float HitForce = 100.0f;
-    float BulletSpeed = 1.0f;  // metres per frame
-    float BulletAccel = 0.0f;  // metres per frame, per second
+    float BulletSpeed = 1.0f; // metres per frame
+    float BulletAccel = 0.0f; // metres per frame, per second
     float temperatureMod = 0.0f;
     engine::Vec3 fwd{0.0f};    // flight direction of the last frame, world space
     bool RadialDamage = false; // explodes on impact

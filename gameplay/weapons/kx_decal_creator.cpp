@@ -22,8 +22,8 @@ void KxDecalCreator::onStart() {
     auto* physics = world().findSystem<PhysicsWorld>();
     const Vec3 direction = normalizeOrZero(Direction);
     if (!physics || direction == kZero3) return;
-    const std::optional<RayHit> found = physics->raycast(Ray{node().position(), direction}, kInfinity,
-                                                         hit::defaultRayLayers(world()), QueryTriggers::Ignore);
+    const std::optional<RayHit> found = physics->raycast(
+        Ray{node().position(), direction}, kInfinity, hit::defaultRayLayers(world()), QueryTriggers::Ignore);
     if (!found) return;
     InstantiateOptions options;
     options.position = found->point + Offset;

@@ -105,8 +105,8 @@ void KxWeapon::describe(TypeBuilder<KxWeapon>& t) {
 
 namespace {
 
-constexpr const char* kNoAudioWarning =
-    "Weapon shoot audio beign played but you need to assign a AudioSource component to your Weapon Attachment node";
+constexpr const char* kNoAudioWarning = "Weapon shoot audio beign played but you need to assign a "
+                                        "AudioSource component to your Weapon Attachment node";
 const Vec3 kAimHeight{0.0f, 1.0f, 0.0f};      // auto-aim and AI aim at the chest, not the feet
 const Vec3 kBeamMissHeight{0.0f, 1.2f, 0.0f}; // a beam that hits nothing ends above the aim point
 
@@ -147,7 +147,8 @@ void KxWeapon::onStart() {
     }
     if (updateHUD) {
         SceneObject* owner = playerController.get();
-        if (KxCharacter* character = owner ? owner->getComponent<KxCharacter>() : nullptr) team = character->team;
+        if (KxCharacter* character = owner ? owner->getComponent<KxCharacter>() : nullptr)
+            team = character->team;
     }
     if (Type == WT::Laser) {
         createBeams();
@@ -185,7 +186,8 @@ void KxWeapon::createBeams() {
             if (SceneObject* beam = world().instantiate(laserBeamPrefab, placedAt(place, &root))) {
                 beam->setActive(false);
                 beam->setName(WeaponName + "_Beam_" + std::to_string(i));
-                if (auto* laser = beam->getComponent<KxWeaponLaserBeam>()) laser->InitializeLine(laserWidthFactor, ShootFXPos);
+                if (auto* laser = beam->getComponent<KxWeaponLaserBeam>())
+                    laser->InitializeLine(laserWidthFactor, ShootFXPos);
                 actualBeams.push_back(beam->ref());
             }
         }
@@ -338,8 +340,8 @@ bool KxWeapon::fireBeam() {
 
     std::optional<RayHit> found;
     if (auto* physics = world().findSystem<PhysicsWorld>()) {
-        found = physics->raycast(Ray{muzzle.position(), muzzle.forward()}, kInfinity, hit::defaultRayLayers(world()),
-                                 QueryTriggers::Ignore);
+        found = physics->raycast(Ray{muzzle.position(), muzzle.forward()}, kInfinity,
+                                 hit::defaultRayLayers(world()), QueryTriggers::Ignore);
     }
     if (found) {
         if (beam) beam->SetPositions(muzzle.position(), found->point);
@@ -365,13 +367,14 @@ void KxWeapon::hitWithBeam(const RayHit& found) {
     const auto* utils = target->getComponent<KxActorUtils>();
     bool characterVictim = false;
     if (utils) {
-        if (target->compareTag(tag::Player) || target->compareTag(tag::AIPlayer)) characterVictim = utils->team != team;
+        if (target->compareTag(tag::Player) || target->compareTag(tag::AIPlayer))
+            characterVictim = utils->team != team;
         if (target->compareTag(tag::Enemy)) characterVictim = true;
     }
     KxCharacter* character = characterVictim ? utils->character.get() : nullptr;
     if (character) {
-        character->ApplyDamage(BulletDamage, tempModFactor, team, node().position(), generatesBloodDamage, 1.0f,
-                               plyrController);
+        character->ApplyDamage(BulletDamage, tempModFactor, team, node().position(), generatesBloodDamage,
+                               1.0f, plyrController);
         if (generatesBloodDamage && character->DamageFX) {
             hit::spawnFacing(world(), character->DamageFX, found.point, found.normal);
             return;
@@ -379,7 +382,8 @@ void KxWeapon::hitWithBeam(const RayHit& found) {
     } else if (target->compareTag(tag::Destroyable)) {
         const std::optional<int> propTeam = hit::destroyableTeam(*target);
         if (propTeam && *propTeam != team) {
-            hit::sendDamageMessages(*target, found.point, tempModFactor, msg::ApplyDamage, BulletDamage, this);
+            hit::sendDamageMessages(*target, found.point, tempModFactor, msg::ApplyDamage, BulletDamage,
+                                    this);
             if (target->getComponent<RigidBody>())
                 hit::pushAt(*target, found.normal * random().range(-400.0f, -200.0f), found.point);
         }
@@ -413,7 +417,8 @@ void KxWeapon::flashMuzzle() {
 // A shot light without its animator is left alone.
 void KxWeapon::flashLight() {
     Light* light = ShootFXLight.get();
-    if (auto* animator = light ? light->getComponent<KxLightAnimator>() : nullptr) animator->AnimateLight(true);
+    if (auto* animator = light ? light->getComponent<KxLightAnimator>() : nullptr)
+        animator->AnimateLight(true);
 }
 
 // ---- aiming --------------------------------------------------------------------------------
@@ -470,7 +475,8 @@ void KxWeapon::PlayShootAudio() {
         log().warning(kNoAudioWarning);
     }
     if (AIWeapon) return;
-    if (SceneObject* owner = playerController.get()) world().send(*owner, msg::MakeNoise, shootingNoise, true, this);
+    if (SceneObject* owner = playerController.get())
+        world().send(*owner, msg::MakeNoise, shootingNoise, true, this);
 }
 
 // Recoil belongs to the owner's character controller, which turns kickBack into a backward
@@ -594,7 +600,9 @@ void KxWeapon::writeAmmunition(bool asMelee) {
     const int shotsLeft = BulletsPerShoot >= 1 ? ActualBullets / BulletsPerShoot : 0;
     if (bullets) bullets->text = std::to_string(shotsLeft);
     if (clips) clips->text = std::to_string(ActualClips);
-    if (bar) bar->setFillAmount(Bullets > 0 ? static_cast<float>(ActualBullets) / static_cast<float>(Bullets) : 0.0f);
+    if (bar)
+        bar->setFillAmount(Bullets > 0 ? static_cast<float>(ActualBullets) / static_cast<float>(Bullets)
+                                       : 0.0f);
 }
 
 // ---- level, layers, laser sight ------------------------------------------------------------
@@ -664,7 +672,8 @@ void KxWeapon::AttackMelee(bool useVFX) {
 
     float best = 100.0f;
     std::vector<SceneObject*> candidates = world().findAllWithTag(tag::Enemy);
-    for (SceneObject* player : world().findAllWithTag(tag::Player)) candidates.push_back(player);
+    for (SceneObject* player : world().findAllWithTag(tag::Player))
+        candidates.push_back(player);
     for (SceneObject* candidate : candidates) {
         float reach = 0.0f;
         if (!inReach(*candidate, reach)) continue;
@@ -725,7 +734,8 @@ void KxWeapon::AIAttackMelee(Vec3 playerPos, SceneObject* targetGO, bool attackV
     }
     if (auto* utils = targetGO->getComponent<KxActorUtils>()) {
         if (KxCharacter* character = utils->character.get())
-            character->ApplyDamage(meleeDamage, 0.0f, team, strikePoint, generatesBloodDamage, 1.0f, plyrController);
+            character->ApplyDamage(meleeDamage, 0.0f, team, strikePoint, generatesBloodDamage, 1.0f,
+                                   plyrController);
     } else if (hit::componentNamed(*targetGO, hit::kDestroyableType)) {
         world().send(*targetGO, msg::ApplyDamage, meleeDamage, false, this);
     }

@@ -10,9 +10,6 @@
 // A weapon never decides when to fire: its holder calls Shoot, Reload, AttackMelee and the
 // rest, and keeps the rate of fire. Holder fields are written before the weapon's first frame.
 
-#include <string>
-#include <vector>
-
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
@@ -23,6 +20,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+
+#include <string>
+#include <vector>
 
 namespace kx {
 
@@ -63,8 +63,8 @@ public:
     float ActualReloadTime = 0.0f;
     float bulletTimeToLive = 3.0f;
     bool Reloading = false;
-    float FireRate = 0.1f; // least seconds between shots, kept by the holder
-    float AccDiv = 0.0f;   // spread: metres of offset per 100 m to the target
+    float FireRate = 0.1f;             // least seconds between shots, kept by the holder
+    float AccDiv = 0.0f;               // spread: metres of offset per 100 m to the target
     float radialAngleDirection = 0.0f; // fan width, degrees
     float shootingNoise = 25.0f;
     float kickBack = 0.5f;
@@ -84,20 +84,20 @@ public:
     float laserLiveTime = 1.0f;
     float warmingTime = 0.2f; // carried, not read
     bool generatesBloodDamage = true;
-    engine::TemplateRef warmingVFX;    // carried, not read
+    engine::TemplateRef warmingVFX;     // carried, not read
     engine::ObjectRef actualWarmingVFX; // carried, not read
     engine::TemplateRef laserHitVFX;
     std::vector<engine::ObjectRef> actualLaserHits;
-    engine::ObjectRef ShootTarget; // where a player aims
-    engine::ObjectRef Player;      // the owner's model (with KxActorUtils), or the turret
+    engine::ObjectRef ShootTarget;      // where a player aims
+    engine::ObjectRef Player;           // the owner's model (with KxActorUtils), or the turret
     engine::ObjectRef playerController; // the object with the owner's KxCharacterController
     engine::Ref<engine::Animator> playerAnimator;
     std::vector<std::string> ShootSFX; // clip names, one picked per shot
     std::string ReloadSFX;
     std::string ShootEmptySFX; // carried, not read
     engine::Ref<engine::AudioSource> Audio;
-    float AutoAimAngle = 7.5f;     // degrees
-    float AutoAimDistance = 10.0f; // metres
+    float AutoAimAngle = 7.5f;          // degrees
+    float AutoAimDistance = 10.0f;      // metres
     engine::Vec3 EnemyTargetAuto{0.0f}; // zero: none
     engine::Vec3 FinalTarget{0.0f};
     bool updateHUD = true;
@@ -149,11 +149,11 @@ public:
     // The beams' parent object ("<WeaponName>_Beams"), for inspection.
     engine::SceneObject* beamsParent() const { return beamsParent_.get(); }
 
-    void onCreate() override;  // ammunition and base damage
-    void onStart() override;   // set-up: audio, HUD, team, beams, pool, muzzle flash
-    void update() override;    // the reload clock
+    void onCreate() override;   // ammunition and base damage
+    void onStart() override;    // set-up: audio, HUD, team, beams, pool, muzzle flash
+    void update() override;     // the reload clock
     void lateUpdate() override; // the laser sight follows the aim
-    void onDestroy() override; // the pool and the beams go with the weapon
+    void onDestroy() override;  // the pool and the beams go with the weapon
 
 private:
     bool firesProjectiles() const { return Type != WT::Melee && Type != WT::Laser; }

@@ -14,7 +14,7 @@ public:
     static constexpr const char* kTypeName = "KxWeaponNodeHelper";
     static void describe(engine::TypeBuilder<KxWeaponNodeHelper>& t);
 
-    engine::MeshRenderer::Mesh WeaponReference = engine::MeshRenderer::Mesh::Box;   // drawn in yellow
+    engine::MeshRenderer::Mesh WeaponReference = engine::MeshRenderer::Mesh::Box;     // drawn in yellow
     engine::MeshRenderer::Mesh grenadeReference = engine::MeshRenderer::Mesh::Sphere; // drawn in blue
     float meshScale = 1.0f;
     bool useGrenade = false; // the node holds grenades: the grenade reference is drawn

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "engine/physics/sphere_collider.h"
 #include "gameplay/weapons/kx_weapon_laser_beam.h"
 #include "gameplay/world/kx_destroy_timer.h"
 #include "weapon_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using kx::KxActor;
@@ -12,13 +12,7 @@ using kx::KxWeapon;
 
 namespace {
 
-class KxBulletTest : public ::testing::Test, public test::WeaponFixture {
-protected:
-    TemplateRef marker(const std::string& name) {
-        return w().content().loadTemplateFromJson("test/" + name + ".json",
-                                                  {{"version", 1}, {"root", {{"name", name}}}});
-    }
-};
+class KxBulletTest : public ::testing::Test, public test::WeaponFixture {};
 
 TEST_F(KxBulletTest, LooksAheadTwoFramesOfTravelButAtLeast0_8Metres) {
     struct Case {
@@ -32,8 +26,8 @@ TEST_F(KxBulletTest, LooksAheadTwoFramesOfTravelButAtLeast0_8Metres) {
             const float face = c.speed + c.reach + (inReach ? -0.05f : 0.05f);
             const float z = 100.0f * (1 + c.speed) + (inReach ? 0.0f : 50.0f); // apart from earlier walls
             box("Wall", Vec3(0.0f, 1.0f, z + face + 0.5f), Vec3(4.0f, 4.0f, 1.0f));
-            KxBullet& bullet = launch(projectileTemplate("Probe"), Vec3(0.0f, 1.0f, z), Vec3(0.0f, 1.0f, z + 10.0f), 0,
-                                      c.speed);
+            KxBullet& bullet = launch(projectileTemplate("Probe"), Vec3(0.0f, 1.0f, z),
+                                      Vec3(0.0f, 1.0f, z + 10.0f), 0, c.speed);
             world.step();
             EXPECT_EQ(bullet.alreadyDestroyed, inReach) << (inReach ? "inside" : "beyond");
         }
@@ -62,7 +56,8 @@ TEST_F(KxBulletTest, FliesThroughBulletsTaggedCollidersAndTriggers) {
     auto* sphere = noise.addComponent<SphereCollider>();
     sphere->isTrigger = true;
     sphere->radius = 1.0f;
-    KxBullet& bullet = launch(projectileTemplate("Plain"), Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 1.0f, 6.0f), 0, 0.5f);
+    KxBullet& bullet =
+        launch(projectileTemplate("Plain"), Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 1.0f, 6.0f), 0, 0.5f);
     const ObjectRef handle = bullet.objectRef();
     world.step(15);
     EXPECT_EQ(lost(enemy), 10);
@@ -98,16 +93,26 @@ TEST_F(KxBulletTest, TeamRulesOfRocketsShotsGrenadesAndBeams) {
         int victimTeam;
         bool damaged;
     } cases[] = {
-        {Kind::Rocket, Victim::Player, 0, false},         {Kind::Rocket, Victim::Player, 1, true},
-        {Kind::Rocket, Victim::Enemy, 0, false},          {Kind::Rocket, Victim::Enemy, 1, true},
-        {Kind::Rocket, Victim::Vehicle, 1, true},         {Kind::Rocket, Victim::Vehicle, 0, false},
-        {Kind::Shot, Victim::Player, 0, false},           {Kind::Shot, Victim::Enemy, 1, true},
-        {Kind::Shot, Victim::AIPlayer, 0, false},         {Kind::Shot, Victim::Vehicle, 1, true},
-        {Kind::Grenade, Victim::Player, 0, true},         {Kind::Grenade, Victim::Enemy, 0, false},
-        {Kind::Grenade, Victim::Enemy, 1, true},          {Kind::Grenade, Victim::Vehicle, 1, false},
-        {Kind::FriendlyGrenade, Victim::Player, 0, false}, {Kind::FriendlyGrenade, Victim::Player, 1, true},
-        {Kind::Beam, Victim::Player, 0, false},           {Kind::Beam, Victim::Player, 1, true},
-        {Kind::Beam, Victim::Enemy, 0, true},             {Kind::Beam, Victim::AIPlayer, 0, false},
+        {Kind::Rocket, Victim::Player, 0, false},
+        {Kind::Rocket, Victim::Player, 1, true},
+        {Kind::Rocket, Victim::Enemy, 0, false},
+        {Kind::Rocket, Victim::Enemy, 1, true},
+        {Kind::Rocket, Victim::Vehicle, 1, true},
+        {Kind::Rocket, Victim::Vehicle, 0, false},
+        {Kind::Shot, Victim::Player, 0, false},
+        {Kind::Shot, Victim::Enemy, 1, true},
+        {Kind::Shot, Victim::AIPlayer, 0, false},
+        {Kind::Shot, Victim::Vehicle, 1, true},
+        {Kind::Grenade, Victim::Player, 0, true},
+        {Kind::Grenade, Victim::Enemy, 0, false},
+        {Kind::Grenade, Victim::Enemy, 1, true},
+        {Kind::Grenade, Victim::Vehicle, 1, false},
+        {Kind::FriendlyGrenade, Victim::Player, 0, false},
+        {Kind::FriendlyGrenade, Victim::Player, 1, true},
+        {Kind::Beam, Victim::Player, 0, false},
+        {Kind::Beam, Victim::Player, 1, true},
+        {Kind::Beam, Victim::Enemy, 0, true},
+        {Kind::Beam, Victim::AIPlayer, 0, false},
         {Kind::Beam, Victim::AIPlayer, 1, true},
     };
     float x = 0.0f;
@@ -119,10 +124,18 @@ TEST_F(KxBulletTest, TeamRulesOfRocketsShotsGrenadesAndBeams) {
         KxActor* victim = nullptr;
         const std::string name = "Victim" + std::to_string(static_cast<int>(x));
         switch (c.victim) {
-        case Victim::Player: victim = &character(name, KxActor::CHT::player, c.victimTeam, at); break;
-        case Victim::AIPlayer: victim = &character(name, KxActor::CHT::friendlyAI, c.victimTeam, at); break;
-        case Victim::Enemy: victim = &character(name, KxActor::CHT::enemy, c.victimTeam, at); break;
-        case Victim::Vehicle: victim = &vehicle(name, c.victimTeam, at + Vec3(0.0f, 0.75f, 0.0f)); break;
+        case Victim::Player:
+            victim = &character(name, KxActor::CHT::player, c.victimTeam, at);
+            break;
+        case Victim::AIPlayer:
+            victim = &character(name, KxActor::CHT::friendlyAI, c.victimTeam, at);
+            break;
+        case Victim::Enemy:
+            victim = &character(name, KxActor::CHT::enemy, c.victimTeam, at);
+            break;
+        case Victim::Vehicle:
+            victim = &vehicle(name, c.victimTeam, at + Vec3(0.0f, 0.75f, 0.0f));
+            break;
         }
         const Vec3 from(x, 1.0f, 0.0f);
         const Vec3 toward(x, 1.0f, 4.0f);
@@ -130,11 +143,14 @@ TEST_F(KxBulletTest, TeamRulesOfRocketsShotsGrenadesAndBeams) {
         case Kind::Rocket:
             launch(projectileTemplate("TeamRocket", {{"RadialDamage", true}}), from, toward, 0);
             break;
-        case Kind::Shot: launch(projectileTemplate("TeamShot"), from, toward, 0); break;
+        case Kind::Shot:
+            launch(projectileTemplate("TeamShot"), from, toward, 0);
+            break;
         case Kind::Grenade:
         case Kind::FriendlyGrenade: {
-            KxBullet& grenade = launch(projectileTemplate("TeamGrenade", {{"isGrenade", true}, {"UsePhysicsToTranslate", true}}),
-                                       toward + Vec3(0.0f, 0.0f, -1.0f), toward, 0);
+            KxBullet& grenade = launch(
+                projectileTemplate("TeamGrenade", {{"isGrenade", true}, {"UsePhysicsToTranslate", true}}),
+                toward + Vec3(0.0f, 0.0f, -1.0f), toward, 0);
             grenade.explodeTimer = 0.05f;
             grenade.friendlyFire = c.kind == Kind::Grenade;
             break;
@@ -183,8 +199,7 @@ TEST_F(KxBulletTest, AVictimsOwnEffectReplacesTheImpactAndLeavesNoDecal) {
     kx::KxCharacter& enemy = character("Enemy", KxActor::CHT::enemy, 1, Vec3(0.0f, 0.0f, 4.0f));
     enemy.DamageFX = marker("Blood");
     box("Wall", Vec3(10.0f, 1.0f, 4.5f), Vec3(2.0f, 2.0f, 1.0f));
-    const TemplateRef shot = projectileTemplate(
-        "Decorated", {{"DefaultImpactFX", marker("Sparks").root().id().index == 0 ? nullptr : nullptr}});
+    const TemplateRef shot = projectileTemplate("Decorated");
     for (const float x : {0.0f, 10.0f}) {
         KxBullet& bullet = launch(shot, Vec3(x, 1.0f, 0.0f), Vec3(x, 1.0f, 4.0f), 0);
         bullet.DefaultImpactFX = marker("Sparks");
@@ -214,7 +229,8 @@ TEST_F(KxBulletTest, AnExpiredProjectileLeavesNothingBehind) {
 // Trails and smoke stay where the projectile ended and are removed after ten seconds, whether
 // the projectile was pooled (its part is deactivated, and shown again on reuse) or not.
 TEST_F(KxBulletTest, DetachedPartsOutliveTheProjectileForTenSeconds) {
-    const nlohmann::json trail = nlohmann::json::array({{{"name", "Trail"}, {"id", "trail"}, {"position", {0, 0, -0.3}}}});
+    const nlohmann::json trail =
+        nlohmann::json::array({{{"name", "Trail"}, {"id", "trail"}, {"position", {0, 0, -0.3}}}});
     const TemplateRef source = projectileTemplate("Trailing", {{"DetachOnDie", {"@trail"}}}, trail);
     box("Wall", Vec3(0.0f, 1.0f, 5.0f), Vec3(4.0f, 4.0f, 1.0f));
 
@@ -223,15 +239,17 @@ TEST_F(KxBulletTest, DetachedPartsOutliveTheProjectileForTenSeconds) {
 
     KxWeapon& weapon = this->weapon([&](KxWeapon& w) {
         w.BulletPrefab = source;
-        w.ShootTarget->node().setPosition(Vec3(0.0f, 1.0f, 5.0f));
+        w.Bullets = 1; // a pool of one: the next shot reuses it
     });
+    weapon.object().node().parentObject()->node().setPosition(Vec3(1.0f, 0.0f, 0.0f));
+    weapon.ShootTarget->node().setPosition(Vec3(1.0f, 1.0f, 5.0f));
     weapon.Shoot();
     KxBullet& pooled = *weapon.gameBulletsComp.front();
     const ObjectRef pooledPart = pooled.DetachOnDie.front();
 
     world.step(10);
-    ASSERT_TRUE(loose.pendingDestroy() || !loosePart->node().parent());
     ASSERT_TRUE(loosePart);
+    EXPECT_FALSE(loosePart->node().parent()); // left at the scene root
     EXPECT_NE(loosePart->getComponent<kx::KxDestroyTimer>(), nullptr);
     EXPECT_NE(pooledPart->node().parentObject(), &pooled.object());
     world.run(9.5f);

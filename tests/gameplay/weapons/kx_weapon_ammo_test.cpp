@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "engine/audio/audio_source.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "weapon_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using kx::KxWeapon;
@@ -222,7 +222,8 @@ TEST_F(KxWeaponAmmoTest, LevelDamageRoundsHalvesToEvenAndReachesPooledProjectile
         weapon.UpdateWeaponLevel(c.factor);
         EXPECT_EQ(weapon.BulletDamage, c.expected);
         EXPECT_EQ(weapon.meleeDamage, c.expected);
-        for (const auto& bullet : weapon.gameBulletsComp) EXPECT_EQ(bullet->Damage, c.expected);
+        for (const auto& bullet : weapon.gameBulletsComp)
+            EXPECT_EQ(bullet->Damage, c.expected);
     }
 }
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include "engine/anim/animator.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "gameplay/weapons/kx_camera_shaker.h"
 #include "gameplay/world/kx_light_animator.h"
 #include "weapon_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using kx::KxWeapon;
@@ -33,7 +33,8 @@ TEST_F(KxWeaponShotTest, FanSpreadsTheProjectilesEvenlyAcrossItsWidth) {
         float width;
         int count;
         std::vector<float> yaws;
-    } cases[] = {{30.0f, 3, {-10.0f, 0.0f, 10.0f}}, {40.0f, 2, {-10.0f, 10.0f}}, {0.0f, 3, {0.0f, 0.0f, 0.0f}}};
+    } cases[] = {
+        {30.0f, 3, {-10.0f, 0.0f, 10.0f}}, {40.0f, 2, {-10.0f, 10.0f}}, {0.0f, 3, {0.0f, 0.0f, 0.0f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " degrees, " << c.count << " projectiles");
         KxWeapon& weapon = this->weapon([&](KxWeapon& w) {
@@ -41,7 +42,8 @@ TEST_F(KxWeaponShotTest, FanSpreadsTheProjectilesEvenlyAcrossItsWidth) {
             w.BulletsPerShoot = c.count;
         });
         weapon.Shoot();
-        for (int k = 0; k < c.count; ++k) EXPECT_NEAR(yawOf(*weapon.GameBullets[k]), c.yaws[k], 1e-3f) << "k " << k;
+        for (int k = 0; k < c.count; ++k)
+            EXPECT_NEAR(yawOf(*weapon.GameBullets[k]), c.yaws[k], 1e-3f) << "k " << k;
     }
 }
 
@@ -60,8 +62,9 @@ TEST_F(KxWeaponShotTest, SpreadGrowsWithTheDistanceToTheTarget) {
         const Vec3 onTargetPlane = muzzle.position() + muzzle.forward() * (50.0f / muzzle.forward().z);
         widest = std::max({widest, std::abs(onTargetPlane.x), std::abs(onTargetPlane.y - 1.0f)});
     }
-    EXPECT_LE(widest, 50.0f / 49.0f + 1e-3f); // seen at 50 m, an offset of up to 1 m in depth widens it a hair
-    EXPECT_GT(widest, 0.5f); // 40 draws in [-1, 1]: some lie far out
+    EXPECT_LE(widest,
+              50.0f / 49.0f + 1e-3f); // seen at 50 m, an offset of up to 1 m in depth widens it a hair
+    EXPECT_GT(widest, 0.5f);          // 40 draws in [-1, 1]: some lie far out
 }
 
 TEST_F(KxWeaponShotTest, AutoAimTakesTheNearestEnemyInsideTheConeAndRange) {
@@ -89,7 +92,8 @@ TEST_F(KxWeaponShotTest, MissingReferencesFireNothingAndSpendNothing) {
         {"no aim point", [](KxWeapon& w) { w.ShootTarget.reset(); }},
         {"AI without a target", [](KxWeapon& w) { w.AIWeapon = true; }},
         {"laser without beams", [](KxWeapon& w) { w.Type = KxWeapon::WT::Laser; }},
-        {"not pooled, no template", [](KxWeapon& w) {
+        {"not pooled, no template",
+         [](KxWeapon& w) {
              w.usePooling = false;
              w.BulletPrefab = TemplateRef();
          }},
@@ -130,9 +134,8 @@ TEST_F(KxWeaponShotTest, EachProjectileFlashesTheLightAndShakesTheCamera) {
 }
 
 TEST_F(KxWeaponShotTest, AShotLightWithoutItsAnimatorIsLeftAlone) {
-    KxWeapon& weapon = this->weapon([&](KxWeapon& w) {
-        w.ShootFXLight = world.object("Bare lamp", &w.object()).addComponent<Light>();
-    });
+    KxWeapon& weapon = this->weapon(
+        [&](KxWeapon& w) { w.ShootFXLight = world.object("Bare lamp", &w.object()).addComponent<Light>(); });
     weapon.Shoot();
     EXPECT_EQ(weapon.ActualBullets, weapon.Bullets - 1);
     EXPECT_FLOAT_EQ(weapon.ShootFXLight->intensity, 1.0f);

@@ -4,13 +4,6 @@
 // characters are real KxCharacter actors whose model (with KxActorUtils and box colliders) is
 // made from a template, so hits travel the same way as in a level.
 
-#include <functional>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <string>
-#include <vector>
-
-#include "support/actor_fixture.h"
 #include "engine/content/content_store.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
@@ -20,6 +13,13 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/weapons/kx_bullet.h"
 #include "gameplay/weapons/kx_weapon.h"
+#include "support/actor_fixture.h"
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace test {
 
@@ -70,18 +70,20 @@ public:
     }
 
     // A character standing at `position` (feet), its model 1.8 m tall with `colliders` boxes.
-    kx::KxCharacter& character(const std::string& name, kx::KxActor::CHT type, int team, engine::Vec3 position,
-                               int colliders = 1) {
+    kx::KxCharacter& character(const std::string& name, kx::KxActor::CHT type, int team,
+                               engine::Vec3 position, int colliders = 1) {
         nlohmann::json components = nlohmann::json::array({{{"type", "KxActorUtils"}}});
         for (int i = 0; i < colliders; ++i) {
             const double height = 1.8 / colliders;
-            components.push_back(
-                {{"type", "BoxCollider"}, {"size", {0.6, height, 0.6}}, {"center", {0, height * (i + 0.5), 0}}});
+            components.push_back({{"type", "BoxCollider"},
+                                  {"size", {0.6, height, 0.6}},
+                                  {"center", {0, height * (i + 0.5), 0}}});
         }
         engine::TemplateRef& model = templates_[name + "_model"];
         if (!model) {
             model = w().content().loadTemplateFromJson(
-                "test/" + name + "_model.json", {{"version", 1}, {"root", {{"name", name}, {"components", components}}}});
+                "test/" + name + "_model.json",
+                {{"version", 1}, {"root", {{"name", name}, {"components", components}}}});
         }
         return makeActor<kx::KxCharacter>(name, [&](kx::KxCharacter& c) {
             c.type = type;
@@ -118,16 +120,20 @@ public:
 
     // A projectile template: a small trigger sphere moved by its own per-frame step (grenades
     // that fly by physics get a body of their own).
-    engine::TemplateRef projectileTemplate(const std::string& name, const nlohmann::json& bullet = nlohmann::json::object(),
+    engine::TemplateRef projectileTemplate(const std::string& name,
+                                           const nlohmann::json& bullet = nlohmann::json::object(),
                                            const nlohmann::json& children = nlohmann::json::array()) {
         nlohmann::json fields = bullet;
         fields["type"] = "KxBullet";
-        nlohmann::json root = {{"name", name},
-                               {"tag", "Bullets"},
-                               {"components", {fields, {{"type", "SphereCollider"}, {"radius", 0.05}, {"isTrigger", true}}}},
-                               {"children", children}};
+        nlohmann::json root = {
+            {"name", name},
+            {"tag", "Bullets"},
+            {"components", {fields, {{"type", "SphereCollider"}, {"radius", 0.05}, {"isTrigger", true}}}},
+            {"children", children}};
         engine::TemplateRef& cached = templates_[name];
-        if (!cached) cached = w().content().loadTemplateFromJson("test/" + name + ".json", {{"version", 1}, {"root", root}});
+        if (!cached)
+            cached = w().content().loadTemplateFromJson("test/" + name + ".json",
+                                                        {{"version", 1}, {"root", root}});
         return cached;
     }
 
@@ -142,14 +148,15 @@ public:
                   {{"name", "Beam"},
                    {"components",
                     {{{"type", "LineRenderer"}},
-                     {{"type", "KxWeaponLaserBeam"}, {"actualIntensityCurve", {{"keys", {{0, 1, -1, -1}, {1, 0, -1, -1}}}}}}}}}}});
+                     {{"type", "KxWeaponLaserBeam"},
+                      {"actualIntensityCurve", {{"keys", {{0, 1, -1, -1}, {1, 0, -1, -1}}}}}}}}}}});
         }
         return cached;
     }
 
     // A projectile in flight from `position` toward `target`.
-    kx::KxBullet& launch(const engine::TemplateRef& source, engine::Vec3 position, engine::Vec3 target, int team,
-                         float speed = 0.5f, int damage = 10) {
+    kx::KxBullet& launch(const engine::TemplateRef& source, engine::Vec3 position, engine::Vec3 target,
+                         int team, float speed = 0.5f, int damage = 10) {
         engine::InstantiateOptions options;
         options.position = position;
         options.rotation = engine::lookRotation(target - position);
@@ -184,7 +191,8 @@ public:
     // Pooled projectiles in flight.
     static int inFlight(const kx::KxWeapon& weapon) {
         int count = 0;
-        for (const engine::ObjectRef& ref : weapon.GameBullets) count += ref && ref->activeSelf() ? 1 : 0;
+        for (const engine::ObjectRef& ref : weapon.GameBullets)
+            count += ref && ref->activeSelf() ? 1 : 0;
         return count;
     }
 
@@ -200,7 +208,8 @@ public:
 
     int rootsNamed(const std::string& name) {
         int count = 0;
-        for (engine::SceneObject* root : w().rootObjects()) count += root->name() == name ? 1 : 0;
+        for (engine::SceneObject* root : w().rootObjects())
+            count += root->name() == name ? 1 : 0;
         return count;
     }
 
