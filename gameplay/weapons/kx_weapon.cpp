@@ -1,5 +1,7 @@
 #include "gameplay/weapons/kx_weapon.h"
 
+#include "gameplay/characters/kx_character_controller.h"
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -9,6 +11,7 @@
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/ai/kx_ai_controller.h"
 #include "gameplay/characters/kx_character.h"
+#include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/weapons/hit_targets.h"
 #include "gameplay/weapons/kx_bullet.h"
 #include "gameplay/weapons/kx_camera_shaker.h"
@@ -482,7 +485,11 @@ void KxWeapon::PlayShootAudio() {
 // Recoil belongs to the owner's character controller, which turns kickBack into a backward
 // velocity; turrets and AI characters take none. The controller does not take the push yet,
 // so a player's shot has no recoil for now.
-void KxWeapon::ApplyForceToOwner() {}
+void KxWeapon::ApplyForceToOwner() {
+    if (turretWeapon || AIWeapon) return;
+    SceneObject* owner = playerController.get();
+    if (auto* controller = owner ? owner->getComponent<KxCharacterController>() : nullptr) controller->AddForce(kickBack);
+}
 
 void KxWeapon::EmitParticles(SceneObject* VFXEmiiter) {
     hit::playEffect(VFXEmiiter);

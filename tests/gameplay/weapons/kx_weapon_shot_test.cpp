@@ -1,4 +1,6 @@
 #include "engine/anim/animator.h"
+#include "engine/physics/rigid_body.h"
+#include "gameplay/characters/kx_character_controller.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "gameplay/weapons/kx_camera_shaker.h"
@@ -192,6 +194,33 @@ TEST_F(KxWeaponShotTest, ThePoolAndTheBeamsGoWithTheWeapon) {
     EXPECT_EQ(rootsNamed("Gun_Bullets"), 0);
     EXPECT_EQ(rootsNamed("Beamer_Beams"), 0);
     EXPECT_FALSE(bullet);
+}
+
+} // namespace
+
+namespace {
+
+class KxWeaponRecoilTest : public ::testing::Test, public test::WeaponFixture {};
+
+TEST_F(KxWeaponRecoilTest, APlayerShotKicksTheOwnerBackButAnAIShotDoesNot) {
+    for (bool ai : {false, true}) {
+        SCOPED_TRACE(ai ? "AI weapon" : "player weapon");
+        SceneObject& owner = world.object("Owner");
+        auto* controller = owner.addComponent<kx::KxCharacterController>();
+        SceneObject& body = world.object("Body");
+        auto* rigidBody = body.addComponent<RigidBody>();
+        rigidBody->setUseGravity(false);
+        controller->controlledCharacter = body.ref();
+        controller->InitializeController(); // takes the model's body, as the character does at creation
+        KxWeapon& weapon = this->weapon([&](KxWeapon& w) {
+            w.playerController = owner.ref();
+            w.kickBack = 2.0f;
+        });
+        weapon.AIWeapon = ai;
+        weapon.Shoot();
+        const float backward = -dot(rigidBody->velocity(), body.node().forward());
+        EXPECT_FLOAT_EQ(backward, ai ? 0.0f : 2.0f);
+    }
 }
 
 } // namespace
