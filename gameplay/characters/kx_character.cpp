@@ -21,7 +21,9 @@ namespace kx {
 using namespace engine;
 
 namespace {
-Vec3 flat(const Vec3& v) { return Vec3(v.x, 0.0f, v.z); }
+Vec3 flat(const Vec3& v) {
+    return Vec3(v.x, 0.0f, v.z);
+}
 } // namespace
 
 void KxCharacter::describe(TypeBuilder<KxCharacter>& t) {
@@ -66,11 +68,20 @@ void KxCharacter::CreateCharacter() {
     if (!utils) return;
     utils->character = this;
     switch (type) {
-    case CHT::player: utils->Type = KxActorUtils::AT::player; break;
-    case CHT::enemy: utils->Type = KxActorUtils::AT::enemy; break;
-    case CHT::friendlyAI: utils->Type = KxActorUtils::AT::friendlyAI; break;
-    case CHT::neutralAI: utils->Type = KxActorUtils::AT::neutralAI; break;
-    default: break;
+    case CHT::player:
+        utils->Type = KxActorUtils::AT::player;
+        break;
+    case CHT::enemy:
+        utils->Type = KxActorUtils::AT::enemy;
+        break;
+    case CHT::friendlyAI:
+        utils->Type = KxActorUtils::AT::friendlyAI;
+        break;
+    case CHT::neutralAI:
+        utils->Type = KxActorUtils::AT::neutralAI;
+        break;
+    default:
+        break;
     }
     MeshRenderers = utils->MeshRenderers;
     BurnAndFrozenVFXParent = utils->BurnAndFrozenVFXParent;
@@ -88,14 +99,36 @@ void KxCharacter::InitializeCharacterComponents() {
 void KxCharacter::initializePlayer() {
     characterController = getComponent<KxCharacterController>();
     characterInventory = getComponent<KxCharacterInventory>();
-    KxCharacterController* controller = characterController.get();
-    KxCharacterInventory* inventory = characterInventory.get();
-    KxActorUtils* utils = actualCharUtils.get();
     if (KxActorHUD* hud = actualHUD.get()) {
         hud->character = this;
         hud->characterInventory = characterInventory;
         hud->charController = characterController;
     }
+    KxCharacterController* controller = characterController.get();
+    wireCompanions(controller, &KxCharacterInventory::InitializeInventory,
+                   controller && controller->useRootMotion);
+}
+
+void KxCharacter::initializeAI() {
+    AIController = getComponent<KxAIController>();
+    characterInventory = getComponent<KxCharacterInventory>();
+    if (KxActorHUD* hud = actualHUD.get()) {
+        hud->character = this;
+        hud->characterInventory = characterInventory;
+        hud->InitializeHUD();
+    }
+    KxAIController* brain = AIController.get();
+    wireCompanions(brain, &KxCharacterInventory::InitializeAIInventory, brain && brain->useRootmotion);
+}
+
+// The steps a player and an AI share once the HUD knows its owner: hand nodes, the controller's
+// character and model, the inventory, the relay's team, tag and layer, the controller's own set-up
+// and the animation controller.
+template <class Controller>
+void KxCharacter::wireCompanions(Controller* controller, void (KxCharacterInventory::*initializeInventory)(),
+                                 bool usesRootMotion) {
+    KxCharacterInventory* inventory = characterInventory.get();
+    KxActorUtils* utils = actualCharUtils.get();
     if (inventory && utils) {
         inventory->WeaponR = utils->WeaponR;
         inventory->WeaponL = utils->WeaponL;
@@ -104,41 +137,13 @@ void KxCharacter::initializePlayer() {
         controller->character = this;
         controller->controlledCharacter = actualActorPrefab;
     }
-    if (inventory) inventory->InitializeInventory();
+    if (inventory) (inventory->*initializeInventory)();
     if (utils) {
         utils->team = team;
         utils->SetTagAndLayer();
     }
     if (controller) controller->InitializeController();
-    chooseAnimController(controller && controller->useRootMotion);
-}
-
-void KxCharacter::initializeAI() {
-    AIController = getComponent<KxAIController>();
-    characterInventory = getComponent<KxCharacterInventory>();
-    KxAIController* brain = AIController.get();
-    KxCharacterInventory* inventory = characterInventory.get();
-    KxActorUtils* utils = actualCharUtils.get();
-    if (KxActorHUD* hud = actualHUD.get()) {
-        hud->character = this;
-        hud->characterInventory = characterInventory;
-        hud->InitializeHUD();
-    }
-    if (inventory && utils) {
-        inventory->WeaponR = utils->WeaponR;
-        inventory->WeaponL = utils->WeaponL;
-    }
-    if (brain) {
-        brain->character = this;
-        brain->controlledCharacter = actualActorPrefab;
-    }
-    if (inventory) inventory->InitializeAIInventory();
-    if (utils) {
-        utils->team = team;
-        utils->SetTagAndLayer();
-    }
-    if (brain) brain->InitializeController();
-    chooseAnimController(brain && brain->useRootmotion);
+    chooseAnimController(usesRootMotion);
 }
 
 void KxCharacter::chooseAnimController(bool usesRootMotion) {
@@ -165,10 +170,12 @@ void KxCharacter::FootStep(std::string stepType) {
     if (Footsteps.empty()) return;
     const float now = static_cast<float>(time().time);
     if (now < LastFootStepTime + FootStepsRate) return;
-    const std::string& clip =
-        Footsteps.size() > 1 ? Footsteps[random().range(0, static_cast<int>(Footsteps.size()))] : Footsteps.front();
+    const std::string& clip = Footsteps.size() > 1
+                                  ? Footsteps[random().range(0, static_cast<int>(Footsteps.size()))]
+                                  : Footsteps.front();
     float volume = 1.0f;
-    if (Animator* animator = charAnimator.get()) volume = animator->getFloat("Speed") * GeneralFootStepsVolume;
+    if (Animator* animator = charAnimator.get())
+        volume = animator->getFloat("Speed") * GeneralFootStepsVolume;
     if (type == CHT::player) {
         if (KxCharacterController* controller = characterController.get(); controller && controller->Aiming) {
             volume *= 0.5f;
@@ -189,7 +196,8 @@ void KxCharacter::SetPlayerColors(int mode, int colorTeam, const KxPlayerSetting
 }
 
 void KxCharacter::AIUpdatePlayerCount() {
-    for (SceneObject* enemy : world().findAllWithTag(tag::Enemy)) world().send(*enemy, msg::FindPlayers, {}, false, this);
+    for (SceneObject* enemy : world().findAllWithTag(tag::Enemy))
+        world().send(*enemy, msg::FindPlayers, {}, false, this);
 }
 
 void KxCharacter::DestroyHUD() {
@@ -298,7 +306,8 @@ void KxCharacter::showDeathEffect(float height) {
     effect->node().lookAt(LastHitPos); // a hit at the same spot keeps the rotation
     effect->node().setPosition(Vec3(ground.x, height, ground.z));
     effect->setActive(true);
-    for (ParticleSystem* particles : effect->getComponentsInChildren<ParticleSystem>(true)) particles->play();
+    for (ParticleSystem* particles : effect->getComponentsInChildren<ParticleSystem>(true))
+        particles->play();
 }
 
 void KxCharacter::AIDie(bool temperatureDeath) {
@@ -341,8 +350,8 @@ void KxCharacter::HumanoidDestruction(bool temperatureDeath) {
         if (KxCharacterRagdoll* ragdoll = body->getComponent<KxCharacterRagdoll>()) {
             ragdoll->ActivateRagdoll();
             const Vec3 from = LastHitPos + Vec3(0.0f, 1.6f, 0.0f);
-            ragdollDirection = ((body->node().position() + Vec3(0.0f, 1.5f, 0.0f)) - from) * ragdollForceFactor *
-                               random().range(0.8f, 1.2f);
+            ragdollDirection = ((body->node().position() + Vec3(0.0f, 1.5f, 0.0f)) - from) *
+                               ragdollForceFactor * random().range(0.8f, 1.2f);
             if (!temperatureDeath) ragdoll->SetForceToRagdoll(from, ragdollDirection, BurnAndFrozenVFXParent);
         }
     }
@@ -405,7 +414,8 @@ void KxCharacter::PlayerDie(bool temperatureDeath) {
         if (!temperatureDeath && ragdoll) {
             const Vec3 force = ragdollDirection * ragdollForceFactor * random().range(0.8f, 1.2f);
             if (ragdollDirection != Vec3(0.0f)) {
-                ragdoll->SetForceToRagdoll(LastHitPos + Vec3(0.0f, 1.5f, 0.0f), force, BurnAndFrozenVFXParent);
+                ragdoll->SetForceToRagdoll(LastHitPos + Vec3(0.0f, 1.5f, 0.0f), force,
+                                           BurnAndFrozenVFXParent);
             }
         }
     }

@@ -63,12 +63,14 @@ protected:
 private:
     void initializePlayer();
     void initializeAI();
+    template <class Controller>
+    void wireCompanions(Controller* controller, void (KxCharacterInventory::*initializeInventory)(),
+                        bool usesRootMotion);
     void chooseAnimController(bool usesRootMotion);
     void hitReaction(engine::Vec3 bulletPosition, bool useVFX);
     // Places the ordinary death effect on the ground under the model, facing the last hit.
     void showDeathEffect(float height);
     void showExplosiveDeath();
-    float lastFootStepTime() const { return LastFootStepTime; }
 
     float LastFootStepTime = 0.0f;
 };

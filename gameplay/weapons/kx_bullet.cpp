@@ -208,21 +208,27 @@ void KxBullet::DestroyBullet(Vec3 HitNormal, Vec3 HitPos, Node* /*HitTransform*/
     end();
 }
 
+// Every collider counts: an actor with two colliders in the sphere is hit twice. Handles, because
+// a victim's damage may destroy others of the list.
+std::vector<Ref<Collider>> KxBullet::collidersInBlast(const Vec3& center) const {
+    std::vector<Ref<Collider>> inBlast;
+    auto* physics = world().findSystem<PhysicsWorld>();
+    if (!physics) return inBlast;
+    for (Collider* each :
+         physics->overlapSphere(center, DamageRadius, LayerMask::all(), QueryTriggers::Ignore)) {
+        inBlast.emplace_back(each);
+    }
+    return inBlast;
+}
+
 void KxBullet::explode(SceneObject* Target, const Vec3& HitNormal, const Vec3& HitPos) {
     if (Target) hit::pushAt(*Target, HitNormal * -HitForce, HitPos);
     if (auto* body = getComponent<RigidBody>()) body->setKinematic(true);
     if (auto* collider = getComponent<Collider>()) collider->setEnabled(false);
 
     const Vec3 center = node().position();
-    auto* physics = world().findSystem<PhysicsWorld>();
-    if (physics) {
-        // Every collider counts: an actor with two colliders in the sphere is hit twice.
-        std::vector<Ref<Collider>> inBlast;
-        for (Collider* each :
-             physics->overlapSphere(center, DamageRadius, LayerMask::all(), QueryTriggers::Ignore)) {
-            inBlast.emplace_back(each);
-        }
-        for (const Ref<Collider>& ref : inBlast) {
+    {
+        for (const Ref<Collider>& ref : collidersInBlast(center)) {
             Collider* collider = ref.get();
             if (!collider) continue;
             SceneObject& victim = collider->object();
@@ -335,13 +341,8 @@ void KxBullet::DestroyGrenade(Vec3 HitNormal, Vec3 HitPos, Node* /*HitTransform*
         world().destroyImmediate(*collider);
 
     const Vec3 center = node().position();
-    if (auto* physics = world().findSystem<PhysicsWorld>()) {
-        std::vector<Ref<Collider>> inBlast;
-        for (Collider* each :
-             physics->overlapSphere(center, DamageRadius, LayerMask::all(), QueryTriggers::Ignore)) {
-            inBlast.emplace_back(each);
-        }
-        for (const Ref<Collider>& ref : inBlast) {
+    {
+        for (const Ref<Collider>& ref : collidersInBlast(center)) {
             Collider* collider = ref.get();
             if (!collider) continue;
             SceneObject& victim = collider->object();

@@ -75,6 +75,7 @@ public:
     void onCollisionEnter(const engine::Collision& collision) override;
 
 private:
+    std::vector<engine::Ref<engine::Collider>> collidersInBlast(const engine::Vec3& center) const;
     void move();
     void pushByPhysics();
     void lookAhead();
