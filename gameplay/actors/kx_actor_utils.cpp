@@ -1,10 +1,13 @@
 #include "gameplay/actors/kx_actor_utils.h"
 
+#include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/ai/kx_ai_controller.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
+#include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/game/kx_player_settings.h"
 
 namespace kx {
@@ -12,7 +15,8 @@ namespace kx {
 using namespace engine;
 
 void KxActorUtils::describe(TypeBuilder<KxActorUtils>& t) {
-    t.enumField("Type", &KxActorUtils::Type, {"player", "enemy", "friendlyAI", "neutralAI", "vehicle", "destroyable"});
+    t.enumField("Type", &KxActorUtils::Type,
+                {"player", "enemy", "friendlyAI", "neutralAI", "vehicle", "destroyable"});
     t.field("character", &KxActorUtils::character);
     t.field("team", &KxActorUtils::team);
     t.field("BurnAndFrozenVFXParent", &KxActorUtils::BurnAndFrozenVFXParent);
@@ -26,6 +30,15 @@ void KxActorUtils::describe(TypeBuilder<KxActorUtils>& t) {
 
     t.message("FootStep", &KxActorUtils::FootStep);
     t.message("RollSound", &KxActorUtils::RollSound);
+    t.message("CantRotate", &KxActorUtils::CantRotate);
+    t.message("CanJump", &KxActorUtils::CanJump);
+    t.message("CanAttack", &KxActorUtils::CanAttack);
+    t.message("EndRoll", &KxActorUtils::EndRoll);
+    t.message("ThrowG", &KxActorUtils::ThrowG);
+    t.message("EndThrow", &KxActorUtils::EndThrow);
+    t.message("EndMelee", &KxActorUtils::EndMelee);
+    t.message("MeleeEvent", &KxActorUtils::MeleeEvent);
+    t.message("EndPickup", &KxActorUtils::EndPickup);
     t.message(msg::PlayerTeam, &KxActorUtils::PlayerTeam);
     t.message(msg::BulletPos, &KxActorUtils::BulletPos);
     t.message(msg::ApplyTempMod, &KxActorUtils::ApplyTempMod);
@@ -55,9 +68,9 @@ void KxActorUtils::SetTagAndLayer() {
         const char* layer;
     };
     static constexpr TagAndLayer kByType[] = {
-        {tag::Player, layer::PlayerCharacter}, {tag::Enemy, layer::Character},
+        {tag::Player, layer::PlayerCharacter},   {tag::Enemy, layer::Character},
         {tag::AIPlayer, layer::PlayerCharacter}, {tag::AINeutral, layer::Character},
-        {tag::Vehicle, layer::Vehicles},       {tag::Destroyable, layer::Objects},
+        {tag::Vehicle, layer::Vehicles},         {tag::Destroyable, layer::Objects},
     };
     const TagAndLayer& entry = kByType[static_cast<int>(Type)];
     object().setTag(entry.tag);
@@ -79,11 +92,15 @@ void KxActorUtils::SetPlayerColors(int mode, int incomingTeam, const KxPlayerSet
     case 0:
         if (settings->useSinglePlayerColor) color = settings->singlePlayerColor;
         break;
-    case 1: color = pick(settings->playerColor); break;
+    case 1:
+        color = pick(settings->playerColor);
+        break;
     case 2:
         if (settings->useCoopPlayerColor) color = pick(settings->coopPlayerColor);
         break;
-    case 3: color = pick(settings->teamColor); break;
+    case 3:
+        color = pick(settings->teamColor);
+        break;
     }
     if (color) {
         for (const Ref<Renderer>& renderer : MeshRenderers) {
@@ -101,6 +118,49 @@ void KxActorUtils::FootStep(std::string stepType) {
 
 void KxActorUtils::RollSound(std::string SFX) {
     if (AudioSource* source = Audio.get(); source && !SFX.empty()) source->playOneShot(SFX);
+}
+
+void KxActorUtils::CantRotate() {
+    if (KxCharacterController* controller = playerController()) controller->CantRotate();
+}
+
+void KxActorUtils::CanJump(int Value) {
+    if (KxCharacterController* controller = playerController()) controller->CanJump(Value);
+}
+
+void KxActorUtils::CanAttack() {
+    if (KxAIController* brain = aiController()) brain->CanAttack();
+}
+
+void KxActorUtils::EndRoll() {
+    if (KxCharacterController* controller = playerController()) controller->EndRoll();
+}
+
+void KxActorUtils::ThrowG() {
+    if (KxCharacterInventory* items = inventory()) items->ThrowG();
+}
+
+void KxActorUtils::EndThrow() {
+    if (KxCharacterInventory* items = inventory()) items->EndThrow();
+}
+
+void KxActorUtils::EndMelee() {
+    forwardToController("EndMelee");
+}
+
+void KxActorUtils::MeleeEvent() {
+    forwardToController("MeleeEvent");
+}
+
+void KxActorUtils::EndPickup() {
+    if (KxCharacterInventory* items = inventory()) items->EndPickup();
+}
+
+// Every character kind, friendly and neutral AI included: a melee AI whose blow never ends
+// stays frozen in its attack.
+void KxActorUtils::forwardToController(const char* name) {
+    if (!isCharacterKind()) return;
+    if (KxCharacter* owner = character.get()) world().send(owner->object(), name, {}, false, this);
 }
 
 void KxActorUtils::PlayerTeam(int enTeam) {
@@ -126,6 +186,46 @@ void KxActorUtils::SetNewSpeed(float factor) {
     if (KxCharacterController* controller = owner ? owner->characterController.get() : nullptr) {
         controller->m_MoveSpeedSpecialModifier = factor;
     }
+}
+
+// ---- trigger contacts ----------------------------------------------------------------------
+
+void KxActorUtils::onTriggerEnter(Collider& other) {
+    if (Type == AT::enemy && other.object().compareTag(tag::Noise)) {
+        if (KxAIController* brain = aiController()) brain->CheckPlayerNoise(other.node().position());
+    }
+}
+
+void KxActorUtils::onTriggerStay(Collider& other) {
+    if (Type != AT::player) return;
+    KxCharacterInventory* items = inventory();
+    if (items && other.object().compareTag(tag::Pickup) && !items->PickupObj)
+        items->PickupObj = other.objectRef();
+}
+
+// Leaving any pickup clears the one at hand; a pickup still touched is taken up again at the
+// next contact step.
+void KxActorUtils::onTriggerExit(Collider& other) {
+    if (Type != AT::player) return;
+    KxCharacterInventory* items = inventory();
+    if (items && other.object().compareTag(tag::Pickup) && items->PickupObj) items->PickupObj.reset();
+}
+
+// ---- companions ----------------------------------------------------------------------------
+
+KxCharacterController* KxActorUtils::playerController() const {
+    const KxCharacter* owner = character.get();
+    return owner && Type == AT::player ? owner->characterController.get() : nullptr;
+}
+
+KxAIController* KxActorUtils::aiController() const {
+    const KxCharacter* owner = character.get();
+    return owner && isCharacterKind() && Type != AT::player ? owner->AIController.get() : nullptr;
+}
+
+KxCharacterInventory* KxActorUtils::inventory() const {
+    const KxCharacter* owner = character.get();
+    return owner ? owner->characterInventory.get() : nullptr;
 }
 
 } // namespace kx

@@ -6,16 +6,19 @@
 // or its inventory. It also gives the model its tag and layer, switches root motion and
 // applies player and team colours.
 
-#include <vector>
-
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
 
+#include <vector>
+
 namespace kx {
 
+class KxAIController;
 class KxCharacter;
+class KxCharacterController;
+class KxCharacterInventory;
 class KxPlayerSettings;
 
 class KxActorUtils : public engine::Reflect<KxActorUtils, engine::Component> {
@@ -45,6 +48,17 @@ public:
     // Relayed animation events.
     void FootStep(std::string stepType);
     void RollSound(std::string SFX);
+    void CantRotate();
+    void CanJump(int Value);
+    void CanAttack();
+    void EndRoll();
+    void ThrowG();
+    void EndThrow();
+    // Passed as the named messages "EndMelee" and "MeleeEvent" to the actor object, where the
+    // player or AI controller answers them; every character kind takes part.
+    void EndMelee();
+    void MeleeEvent();
+    void EndPickup();
 
     // Relayed messages.
     void PlayerTeam(int enTeam);
@@ -55,7 +69,19 @@ public:
 
     void onCreate() override;
     void onStart() override;
-    void update() override;
+    void update() override; // the root-motion switch
+    void onTriggerEnter(engine::Collider& other) override;
+    void onTriggerStay(engine::Collider& other) override;
+    void onTriggerExit(engine::Collider& other) override;
+
+private:
+    bool isCharacterKind() const { return Type <= AT::neutralAI; }
+    // The owner's companions, each null when the owner or the companion is missing.
+    KxCharacterController* playerController() const;
+    KxAIController* aiController() const;
+    KxCharacterInventory* inventory() const;
+    // Sends `name` to the owner's actor object, where its controller sits.
+    void forwardToController(const char* name);
 };
 
 } // namespace kx

@@ -1,25 +1,655 @@
 #include "gameplay/characters/kx_character_inventory.h"
 
+#include "engine/physics/rigid_body.h"
+#include "engine/scene/world.h"
+#include "gameplay/actors/kx_actor_utils.h"
+#include "gameplay/actors/kx_constants.h"
+#include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/camera_hud/kx_actor_hud.h"
+#include "gameplay/characters/kx_character.h"
+#include "gameplay/characters/kx_character_controller.h"
+#include "gameplay/characters/kx_character_ik.h"
+#include "gameplay/game/kx_weapon_list.h"
+#include "gameplay/weapons/kx_bullet.h"
+
+#include <algorithm>
+
 namespace kx {
 
 using namespace engine;
 
-void KxCharacterInventory::describe(TypeBuilder<KxCharacterInventory>& t) {
-    t.field("Weapon", &KxCharacterInventory::Weapon);
-    t.field("actualWeapon", &KxCharacterInventory::actualWeapon);
-    t.field("ActiveWeapon", &KxCharacterInventory::ActiveWeapon);
-    t.field("WeaponR", &KxCharacterInventory::WeaponR);
-    t.field("WeaponL", &KxCharacterInventory::WeaponL);
-    t.field("grenadesCount", &KxCharacterInventory::grenadesCount);
+namespace {
+
+const Vec3 kWeaponInHand{90.0f, 0.0f, 0.0f}; // local euler angles of a weapon in the right hand
+const Vec3 kThrowLift{0.0f, 2000.0f, 0.0f};
+constexpr float kForwardThrowFactor = 25.0f;
+constexpr float kAimThrowFactor = 20.0f;
+constexpr float kGrenadeSpin = 50.0f;
+
+// The first component of T on a HUD object, searched below it too (texts sit in widgets).
+template <class T> T* hudWidget(const ObjectRef& holder) {
+    SceneObject* object = holder.get();
+    return object ? object->getComponentInChildren<T>(true) : nullptr;
 }
+
+// The layer's index, or -1 when the controller has no such layer (no warning: optional layers).
+int optionalLayer(const Animator& animator, std::string_view name) {
+    for (int i = 0; i < animator.layerCount(); ++i) {
+        if (animator.getLayerName(i) == name) return i;
+    }
+    return -1;
+}
+
+void hideLaserSight(KxWeapon& weapon) {
+    if (Renderer* sight = weapon.LaserSight.get()) sight->setEnabled(false);
+}
+
+// A weapon with unlimited clips (-1) always has one left.
+bool hasClipsLeft(const KxWeapon& weapon) {
+    return weapon.Clips == -1 || weapon.ActualClips > 0;
+}
+
+} // namespace
+
+void KxCharacterInventory::describe(TypeBuilder<KxCharacterInventory>& t) {
+    using I = KxCharacterInventory;
+    t.field("alwaysAim", &I::alwaysAim);
+    t.field("playerWeaponLimit", &I::playerWeaponLimit);
+    t.field("InitialWeapons", &I::InitialWeapons);
+    t.field("lastWeaponChange", &I::lastWeaponChange);
+    t.field("Armed", &I::Armed);
+    t.field("Weapon", &I::Weapon);
+    t.field("actualWeapon", &I::actualWeapon);
+    t.field("actualWeaponTypes", &I::actualWeaponTypes);
+    t.field("ActiveWeapon", &I::ActiveWeapon);
+    t.field("CanShoot", &I::CanShoot);
+    t.field("WeaponListObject", &I::WeaponListObject);
+    t.field("WeaponList", &I::WeaponList);
+    t.field("WeaponR", &I::WeaponR);
+    t.field("WeaponL", &I::WeaponL);
+    t.field("aimingIK", &I::aimingIK);
+    t.field("useArmIK", &I::useArmIK);
+    t.field("useQuickReload", &I::useQuickReload);
+    t.field("meleeActive", &I::meleeActive);
+    t.field("meleeRate", &I::meleeRate);
+    t.field("meleeWeapon", &I::meleeWeapon);
+    t.field("actualMeleeWeapon", &I::actualMeleeWeapon);
+    t.field("waitingArmIK", &I::waitingArmIK);
+    t.field("ThrowGrenadeMaxForce", &I::ThrowGrenadeMaxForce);
+    t.field("grenadesPrefab", &I::grenadesPrefab);
+    t.field("maxGrenades", &I::maxGrenades);
+    t.field("grenadesCount", &I::grenadesCount);
+    t.enumField("grenadeThrow", &I::grenadeThrow, {"CharacterForward", "AimPosition"});
+    t.field("isThrowing", &I::isThrowing);
+    t.field("Aiming", &I::Aiming);
+    t.field("FireRateTimer", &I::FireRateTimer);
+    t.field("LastFireTimer", &I::LastFireTimer);
+    t.field("PickupObj", &I::PickupObj);
+    t.field("BlueKeys", &I::BlueKeys);
+    t.field("RedKeys", &I::RedKeys);
+    t.field("YellowKeys", &I::YellowKeys);
+    t.field("FullKeys", &I::FullKeys);
+    t.field("charController", &I::charController);
+    t.field("AIController", &I::AIController);
+    t.field("charAnimator", &I::charAnimator);
+    t.field("character", &I::character);
+    t.field("characterUtils", &I::characterUtils);
+    t.field("characterHUD", &I::characterHUD);
+    t.field("AIInventory", &I::AIInventory);
+    t.field("Canvases", &I::Canvases);
+    t.field("ArmIKTarget", &I::ArmIKTarget);
+    t.field("CharacterIKController", &I::CharacterIKController);
+
+    t.message(msg::EndReload, &I::EndReload);
+}
+
+// ---- set-up --------------------------------------------------------------------------------
+
+void KxCharacterInventory::InitializeInventory() {
+    charController = getComponent<KxCharacterController>();
+    const KxWeaponList* catalogue = WeaponListObject.get();
+    initializeCommon(catalogue ? catalogue->weapons : std::vector<TemplateRef>{});
+    if (meleeActive) InstantiateMeleeWeapon();
+    for (SceneObject* canvas : world().findAllWithTag(tag::Canvas)) {
+        canvas->node().setParent(nullptr, true);
+        Canvases.push_back(canvas->ref());
+    }
+    if (alwaysAim) {
+        Aiming = true;
+        if (Animator* animator = charAnimator.get()) animator->setBool("Aiming", true);
+    }
+    if (useArmIK) EnableArmIK(true);
+    KxActorHUD* hud = characterHUD.get();
+    if (hud && useQuickReload && hud->quickReloadMarker && hud->quickReloadZone)
+        setQuickReloadPanelVisible(false);
+    showGrenadeCount();
+}
+
+void KxCharacterInventory::InitializeAIInventory() {
+    AIInventory = true;
+    AIController = getComponent<KxAIController>();
+    const KxWeaponList* catalogue = WeaponListObject.get();
+    initializeCommon(catalogue ? catalogue->AIWeapons : std::vector<TemplateRef>{});
+    if (useArmIK) EnableArmIK(true);
+    showGrenadeCount();
+}
+
+void KxCharacterInventory::initializeCommon(const std::vector<TemplateRef>& catalogue) {
+    character = getComponent<KxCharacter>();
+    if (KxCharacter* owner = character.get()) {
+        characterHUD = owner->useHUD ? owner->actualHUD : Ref<KxActorHUD>();
+        charAnimator = owner->charAnimator;
+        characterUtils = owner->actualCharUtils;
+    }
+    const size_t slots = static_cast<size_t>(std::max(playerWeaponLimit, 0));
+    Weapon.assign(slots, Ref<KxWeapon>());
+    actualWeaponTypes.assign(slots, 0);
+    WeaponList = catalogue;
+    if (!InitialWeapons.empty()) InstantiateWeapons();
+    // Armed only with something in hand: initial weapons missing from the catalogue leave none.
+    Armed = activeSlotWeapon() != nullptr;
+}
+
+// ---- weapons -------------------------------------------------------------------------------
+
+int KxCharacterInventory::catalogueIndexOf(const TemplateRef& weaponTemplate) const {
+    const SceneObject* wanted = weaponTemplate.get();
+    if (!wanted) return -1;
+    for (size_t i = 0; i < WeaponList.size(); ++i) {
+        if (const SceneObject* entry = WeaponList[i].get(); entry && entry->name() == wanted->name()) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int KxCharacterInventory::firstEmptySlot() const {
+    for (size_t i = 0; i < Weapon.size(); ++i) {
+        if (!Weapon[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void KxCharacterInventory::InstantiateWeapons(const SavedAmmunition* saved) {
+    for (const TemplateRef& initial : InitialWeapons) {
+        if (firstEmptySlot() < 0) {
+            log().warning("More initial weapons than weapon slots (" + std::to_string(Weapon.size()) +
+                          "); the rest are not given");
+            return;
+        }
+        const int type = catalogueIndexOf(initial);
+        if (type < 0) {
+            log().warning("Initial weapon " + (initial ? initial->name() : std::string("(none)")) +
+                          " is not in the weapon list");
+            continue;
+        }
+        const int slot = PickupWeapon(type);
+        if (slot >= 0 && saved) LoadBulletsAndClipsState(slot, *saved);
+    }
+}
+
+void KxCharacterInventory::LoadBulletsAndClipsState(int slot, const SavedAmmunition& saved) {
+    if (slot < 0 || slot >= static_cast<int>(Weapon.size())) return;
+    KxWeapon* weapon = Weapon[slot].get();
+    const size_t index = static_cast<size_t>(slot);
+    if (!weapon || index >= saved.bullets.size() || index >= saved.clips.size()) return;
+    weapon->ActualBullets = saved.bullets[index];
+    weapon->ActualClips = saved.clips[index];
+}
+
+int KxCharacterInventory::PickupWeapon(int WeaponType) {
+    if (WeaponType < 0 || WeaponType >= static_cast<int>(WeaponList.size()) || !WeaponList[WeaponType]) {
+        log().warning("PickupWeapon: weapon type " + std::to_string(WeaponType) +
+                      " is not in the weapon list");
+        return -1;
+    }
+    if (Weapon.empty()) return -1;
+    SceneObject* hand = WeaponR.get();
+    Node& place = hand ? hand->node() : node();
+    InstantiateOptions options;
+    options.parent = hand ? hand : &object();
+    options.position = place.position();
+    options.rotation = place.rotation();
+    options.name = "newWeapon";
+    options.keepWorldPose = true;
+    SceneObject* spawned = world().instantiate(WeaponList[WeaponType], options);
+    KxWeapon* weapon = spawned ? spawned->getComponent<KxWeapon>() : nullptr;
+    if (!weapon) {
+        log().warning("PickupWeapon: weapon type " + std::to_string(WeaponType) + " has no KxWeapon");
+        if (spawned) world().destroy(*spawned);
+        return -1;
+    }
+    spawned->node().setLocalRotation(fromEuler(kWeaponInHand));
+    spawned->setName(std::string(AIController ? "AI_" : "Player_") + weapon->WeaponName);
+
+    const bool hadWeapon = activeSlotWeapon() != nullptr;
+    int slot = firstEmptySlot();
+    if (slot >= 0) {
+        Weapon[slot] = weapon;
+        actualWeaponTypes[slot] = WeaponType;
+        if (slot != ActiveWeapon) ChangeToWeapon(slot);
+    } else {
+        // Full: the new weapon takes the active slot. The old one goes out of play at once
+        // and is destroyed at the end of the frame, which is safe inside contact callbacks.
+        slot = ActiveWeapon;
+        if (KxWeapon* old = activeSlotWeapon()) {
+            old->object().setActive(false);
+            world().destroy(old->object());
+        }
+        Weapon[slot] = weapon;
+        actualWeaponTypes[slot] = WeaponType;
+        actualWeapon = weapon;
+    }
+    InitializeWeapons();
+    if (!hadWeapon && activeSlotWeapon()) Armed = true; // the first weapon of an empty inventory is drawn
+    return slot;
+}
+
+void KxCharacterInventory::selectSlot(int slot) {
+    for (KxWeapon* weapon : slotWeapons()) {
+        hideLaserSight(*weapon);
+        weapon->object().setActive(false);
+    }
+    ActiveWeapon = slot;
+    if (KxWeapon* weapon = activeSlotWeapon()) weapon->object().setActive(true);
+    InitializeWeapons();
+    actualWeapon = activeSlotWeapon();
+}
+
+void KxCharacterInventory::ChangeToWeapon(int weaponInt) {
+    lastWeaponChange = static_cast<float>(time().time);
+    if (weaponInt < 0 || weaponInt >= static_cast<int>(Weapon.size()) || !Weapon[weaponInt]) return;
+    selectSlot(weaponInt);
+    updateWeaponPicture();
+}
+
+void KxCharacterInventory::ChangeWeapon() {
+    lastWeaponChange = static_cast<float>(time().time);
+    const int slots = static_cast<int>(Weapon.size());
+    for (int step = 1; step <= slots; ++step) {
+        const int slot = (ActiveWeapon + step) % slots;
+        if (!Weapon[slot]) continue;
+        selectSlot(slot); // with one weapon this re-selects it
+        updateWeaponPicture();
+        return;
+    }
+}
+
+void KxCharacterInventory::InitializeWeapons() {
+    KxWeapon* weapon = activeSlotWeapon();
+    if (!weapon) return;
+    actualWeapon = weapon;
+    if (charAnimator) weapon->playerAnimator = charAnimator;
+    weapon->object().setActive(true);
+    applyWeaponHolderFields(*weapon);
+    FireRateTimer = weapon->FireRate;
+    weapon->UpdateWeaponLevel(damageFactor());
+    applyWeaponHUD(*weapon);
+    if (useArmIK) applyWeaponArmIK(*weapon);
+    weapon->Audio = handAudio();
+    applyWeaponLayers(*weapon);
+    updateWeaponPicture();
+    if (AIInventory) applyAIWeapon(*weapon);
+}
+
+void KxCharacterInventory::applyWeaponHolderFields(KxWeapon& weapon) {
+    if (KxCharacterController* controller = charController.get())
+        weapon.plyrController = controller->playerNmb;
+    weapon.playerController = objectRef();
+    if (SceneObject* body = model()) weapon.Player = body->ref();
+    if (KxCharacter* owner = character.get()) weapon.team = owner->team;
+    weapon.SetLayer();
+}
+
+void KxCharacterInventory::applyWeaponHUD(KxWeapon& weapon) {
+    KxActorHUD* hud = characterHUD.get();
+    weapon.updateHUD = hud != nullptr;
+    if (!hud) return;
+    if (Image* picture = hudWidget<Image>(hud->HUDWeaponPicture)) picture->sprite = weapon.WeaponPicture;
+    weapon.HUDWeaponBullets = hudWidget<Text>(hud->HUDWeaponBullets);
+    weapon.HUDWeaponBulletsBar = hudWidget<Image>(hud->HUDWeaponBulletsBar);
+    weapon.HUDWeaponClips = hudWidget<Text>(hud->HUDWeaponClips);
+    useQuickReload = weapon.useQuickReload;
+    weapon.HUDQuickReloadMarker = hudWidget<RectTransform>(hud->quickReloadMarker);
+    weapon.HUDQuickReloadZone = hudWidget<RectTransform>(hud->quickReloadZone);
+    weapon.SetupQuickReload();
+}
+
+// The left hand follows the weapon's "ArmIK" grip node. A weapon without one releases the hand,
+// and the grip of the previous weapon is forgotten so the hand never reaches for a hidden gun.
+void KxCharacterInventory::applyWeaponArmIK(KxWeapon& weapon) {
+    SceneObject* grip = weapon.node().findChild("ArmIK");
+    ArmIKTarget = grip ? grip->ref() : ObjectRef();
+    if (grip) {
+        if (!CharacterIKController) {
+            if (SceneObject* body = model()) {
+                KxCharacterIK* ik = body->getComponent<KxCharacterIK>();
+                CharacterIKController = ik ? ik : body->addComponent<KxCharacterIK>();
+            }
+        }
+        if (KxCharacterIK* ik = CharacterIKController.get()) {
+            ik->leftHandTarget = ArmIKTarget;
+            ik->ikActive = true;
+        }
+    } else if (KxCharacterIK* ik = CharacterIKController.get()) {
+        ik->ikActive = false;
+    }
+}
+
+void KxCharacterInventory::applyWeaponLayers(const KxWeapon& weapon) {
+    Animator* animator = charAnimator.get();
+    if (!animator) return;
+    setLayerWeight("PistolLyr", 0.0f);
+    setLayerWeight("PistolActions", 0.0f);
+    switch (weapon.Type) {
+    case KxWeapon::WT::Pistol:
+        setLayerWeight("PistolLyr", 1.0f);
+        setLayerWeight("PistolActions", 1.0f);
+        animator->setBool("Armed", true);
+        break;
+    case KxWeapon::WT::Rifle:
+    case KxWeapon::WT::Laser:
+        animator->setBool("Armed", true);
+        break;
+    case KxWeapon::WT::Melee:
+        animator->setBool("Armed", false);
+        break;
+    default:
+        break; // minigun and rocket launcher keep the current state
+    }
+}
+
+void KxCharacterInventory::applyAIWeapon(KxWeapon& weapon) {
+    weapon.AIWeapon = true;
+    const KxCharacter* owner = character.get();
+    weapon.AIFriendlyWeapon = owner && owner->type == KxActor::CHT::friendlyAI;
+    hideLaserSight(weapon);
+    FireRateTimer = weapon.FireRate;
+}
+
+void KxCharacterInventory::setLayerWeight(const char* layer, float weight) {
+    Animator* animator = charAnimator.get();
+    if (!animator) return;
+    if (const int index = optionalLayer(*animator, layer); index >= 0)
+        animator->setLayerWeight(index, weight);
+}
+
+void KxCharacterInventory::InstantiateMeleeWeapon() {
+    if (!meleeWeapon) return;
+    SceneObject* hand = WeaponR.get();
+    Node& place = hand ? hand->node() : node();
+    InstantiateOptions options;
+    options.parent = hand ? hand : &object();
+    options.position = place.position();
+    options.rotation = place.rotation();
+    options.name = "secondaryMelee";
+    options.keepWorldPose = true;
+    SceneObject* spawned = world().instantiate(meleeWeapon, options);
+    if (!spawned) return;
+    actualMeleeWeapon = spawned->ref();
+    KxWeapon* weapon = spawned->getComponent<KxWeapon>();
+    if (!weapon) return;
+    weapon->hiddenWeapon = true;
+    weapon->updateHUD = false;
+    weapon->Audio = handAudio();
+    if (SceneObject* body = model()) weapon->Player = body->ref();
+    weapon->playerController = objectRef();
+    if (KxCharacterController* controller = charController.get())
+        weapon->plyrController = controller->playerNmb;
+    weapon->playerAnimator = charAnimator;
+    // The weapon reads its team from the holder only when it updates a HUD, which a hidden
+    // weapon never does; without this its blows would carry team 0.
+    if (KxCharacter* owner = character.get()) weapon->team = owner->team;
+    meleeRate = weapon->FireRate;
+}
+
+void KxCharacterInventory::EquipWeapon(bool bArmed) {
+    KxWeapon* weapon = activeSlotWeapon();
+    // Nothing to draw: the character stays holstered.
+    const bool drawing = bArmed && weapon;
+    Armed = drawing;
+    Animator* animator = charAnimator.get();
+    if (animator) animator->setBool("Armed", drawing);
+    if (weapon) weapon->object().setActive(drawing);
+    updateWeaponPicture();
+    actualWeapon = weapon;
+
+    KxCharacterIK* ik = CharacterIKController.get();
+    if (drawing) {
+        if (weapon->Type == KxWeapon::WT::Pistol) {
+            setLayerWeight("PistolLyr", 1.0f);
+            setLayerWeight("PistolActions", 1.0f);
+            setLayerWeight("RifleActions", 0.0f);
+        } else if (weapon->Type == KxWeapon::WT::Rifle) {
+            setLayerWeight("PistolLyr", 0.0f);
+            setLayerWeight("PistolActions", 0.0f);
+            setLayerWeight("RifleActions", 1.0f);
+        }
+        setLayerWeight("PartialActions", 1.0f);
+        if (ik) ik->setEnabled(true);
+    } else {
+        for (const char* layer : {"PistolLyr", "PistolActions", "RifleActions", "PartialActions"}) {
+            setLayerWeight(layer, 0.0f);
+        }
+        if (ik) ik->setEnabled(false);
+    }
+    EnableArmIK(drawing);
+}
+
+void KxCharacterInventory::EnableArmIK(bool active) {
+    armIKEnabled_ = active;
+    KxCharacterIK* ik = CharacterIKController.get();
+    if (!ik || !useArmIK) return;
+    const KxWeapon* weapon = activeSlotWeapon();
+    if (weapon && weapon->useIK) {
+        ik->ikActive = active;
+        ik->leftHandTarget = ArmIKTarget;
+    } else {
+        ik->ikActive = false;
+    }
+}
+
+void KxCharacterInventory::WeaponReload() {
+    KxWeapon* weapon = activeSlotWeapon();
+    if (!weapon || weapon->ActualBullets >= weapon->Bullets || weapon->Reloading || !hasClipsLeft(*weapon))
+        return;
+    hideLaserSight(*weapon);
+    if (AIInventory) {
+        weapon->AIReload();
+    } else {
+        weapon->Reload();
+    }
+    CanShoot = false;
+    EnableArmIK(false);
+    if (!AIInventory && characterHUD && weapon->useQuickReload) setQuickReloadPanelVisible(true);
+}
+
+void KxCharacterInventory::EndReload() {
+    CanShoot = true;
+    if (Animator* animator = charAnimator.get()) animator->setBool("Reloading", false);
+    KxActorHUD* hud = characterHUD.get();
+    if (!AIInventory && hud && useQuickReload && hud->quickReloadMarker && hud->quickReloadZone) {
+        setQuickReloadPanelVisible(false);
+    }
+    EnableArmIK(true);
+}
+
+void KxCharacterInventory::cancelReload() {
+    if (KxWeapon* weapon = activeSlotWeapon(); weapon && weapon->Reloading) weapon->CancelReload();
+}
+
+void KxCharacterInventory::UpdateWeaponsLevel() {
+    for (KxWeapon* weapon : slotWeapons())
+        weapon->UpdateWeaponLevel(damageFactor());
+}
+
+// ---- grenades ------------------------------------------------------------------------------
+
+Vec3 KxCharacterInventory::grenadeThrowForce(ThrowWay way, const Vec3& modelPosition,
+                                             const Vec3& modelForward, const Vec3* aimPoint,
+                                             float bulletSpeed, float maxForce) {
+    Vec3 force;
+    if (way == ThrowWay::AimPosition && aimPoint) {
+        // An aim point at the model itself gives no direction: only the lift remains.
+        force = normalizeOrZero(*aimPoint - modelPosition) * bulletSpeed * kAimThrowFactor + kThrowLift;
+    } else {
+        force = modelForward * bulletSpeed * kForwardThrowFactor + kThrowLift;
+    }
+    if (aimPoint) force *= glm::length(*aimPoint - modelPosition) / kThrowReferenceDistance;
+    const float limit = maxForce * kThrowForceScale;
+    for (int axis = 0; axis < 3; ++axis)
+        force[axis] = clamp(force[axis], -limit, limit);
+    return force;
+}
+
+void KxCharacterInventory::ThrowG() {
+    SceneObject* body = model();
+    if (!grenadesPrefab || !body || grenadesCount <= 0) return;
+    const SceneObject* hand = WeaponL.get();
+    const Node& modelNode = body->node();
+    InstantiateOptions options;
+    options.position = hand ? hand->node().position() : modelNode.position();
+    options.rotation = lookRotation(modelNode.forward());
+    SceneObject* grenade = world().instantiate(grenadesPrefab, options);
+    if (!grenade) return;
+    KxBullet* bullet = grenade->getComponent<KxBullet>();
+    if (bullet) {
+        if (KxCharacter* owner = character.get()) bullet->team = owner->team;
+    }
+    const SceneObject* aim = aimPoint();
+    const Vec3 aimPosition = aim ? aim->node().position() : Vec3(0.0f);
+    const Vec3 force = grenadeThrowForce(grenadeThrow, modelNode.position(), modelNode.forward(),
+                                         aim ? &aimPosition : nullptr, bullet ? bullet->BulletSpeed : 1.0f,
+                                         ThrowGrenadeMaxForce);
+    if (RigidBody* rigidBody = grenade->getComponent<RigidBody>()) {
+        rigidBody->addForce(force, ForceMode::Force);
+        // The spin is the grenade's forward taken in its own frame.
+        const Quat rotation = grenade->node().rotation();
+        rigidBody->addTorque(rotation * (grenade->node().forward() * kGrenadeSpin), ForceMode::Impulse);
+    }
+    grenadesCount -= 1;
+    showGrenadeCount();
+}
+
+void KxCharacterInventory::EndThrow() {
+    isThrowing = false;
+    EnableArmIK(true);
+}
+
+void KxCharacterInventory::LoadGrenades(int quantity) {
+    grenadesCount = std::min(grenadesCount + quantity, maxGrenades);
+    showGrenadeCount();
+}
+
+void KxCharacterInventory::showGrenadeCount() {
+    KxActorHUD* hud = characterHUD.get();
+    if (Text* counter = hud ? hudWidget<Text>(hud->HUDGrenadesCount) : nullptr) {
+        counter->text = std::to_string(grenadesCount);
+    }
+}
+
+// ---- pickups and keys ----------------------------------------------------------------------
+
+void KxCharacterInventory::PickupItem() {
+    SceneObject* pickup = PickupObj.get();
+    if (!pickup) return;
+    SceneObject* body = model();
+    if (charController && body) {
+        Vec3 toPickup = pickup->node().position() - body->node().position();
+        toPickup.y = 0.0f;
+        if (normalizeOrZero(toPickup) != Vec3(0.0f)) body->node().setRotation(lookRotation(toPickup));
+    }
+    world().send(*pickup, msg::PickupObjectNow, ActiveWeapon, true, this);
+}
+
+void KxCharacterInventory::EndPickup() {
+    if (KxCharacterController* controller = charController.get()) {
+        controller->m_CanMove = true;
+        controller->UsingObject = false;
+    }
+    EnableArmIK(true);
+}
+
+void KxCharacterInventory::PickupKey(int KeyType) {
+    switch (KeyType) {
+    case 0:
+        ++BlueKeys;
+        break;
+    case 1:
+        ++YellowKeys;
+        break;
+    case 2:
+        ++RedKeys;
+        break;
+    case 3:
+        ++FullKeys;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- weapon-arm aim ------------------------------------------------------------------------
+
+void KxCharacterInventory::lateUpdate() {
+    if (!aimingIK || AIInventory) return;
+    const KxCharacter* owner = character.get();
+    const KxCharacterController* controller = charController.get();
+    const KxWeapon* weapon = activeSlotWeapon();
+    if (!owner || owner->isDead || !controller || !weapon) return;
+    if (!controller->Aiming || weapon->Reloading || isThrowing) return;
+    if (controller->Rolling || controller->Jumping || controller->Sprinting) return;
+    const SceneObject* hand = WeaponR.get();
+    SceneObject* arm = hand ? hand->node().parentObject() : nullptr;
+    const SceneObject* aim = aimPoint();
+    if (arm && aim) arm->node().lookAt(aim->node().position(), kUp);
+}
+
+// ---- helpers -------------------------------------------------------------------------------
 
 KxWeapon* KxCharacterInventory::activeSlotWeapon() const {
     if (ActiveWeapon < 0 || ActiveWeapon >= static_cast<int>(Weapon.size())) return nullptr;
     return Weapon[ActiveWeapon].get();
 }
 
-// Weapon slots, the catalogue and the initial weapons arrive with the inventory's own code.
-void KxCharacterInventory::InitializeInventory() {}
-void KxCharacterInventory::InitializeAIInventory() {}
+std::vector<KxWeapon*> KxCharacterInventory::slotWeapons() const {
+    std::vector<KxWeapon*> out;
+    for (const Ref<KxWeapon>& slot : Weapon) {
+        if (KxWeapon* weapon = slot.get()) out.push_back(weapon);
+    }
+    return out;
+}
+
+void KxCharacterInventory::updateWeaponPicture() {
+    KxActorHUD* hud = characterHUD.get();
+    KxWeapon* weapon = activeSlotWeapon();
+    if (hud && weapon) weapon->UpdateWeaponGUI(hud->HUDWeaponPicture.get());
+}
+
+void KxCharacterInventory::setQuickReloadPanelVisible(bool visible) {
+    KxActorHUD* hud = characterHUD.get();
+    if (SceneObject* panel = hud ? hud->quickReloadPanel.get() : nullptr) panel->setActive(visible);
+}
+
+SceneObject* KxCharacterInventory::aimPoint() const {
+    const KxWeapon* weapon = activeSlotWeapon();
+    return weapon ? weapon->ShootTarget.get() : nullptr;
+}
+
+SceneObject* KxCharacterInventory::model() const {
+    const KxCharacter* owner = character.get();
+    return owner ? owner->model() : nullptr;
+}
+
+AudioSource* KxCharacterInventory::handAudio() const {
+    const SceneObject* hand = WeaponR.get();
+    return hand ? hand->getComponent<AudioSource>() : nullptr;
+}
+
+// The character's accumulated level factor: 1 until the first level-up.
+float KxCharacterInventory::damageFactor() const {
+    const KxCharacter* owner = character.get();
+    return owner ? owner->damageFactor() : 1.0f;
+}
 
 } // namespace kx
