@@ -371,6 +371,13 @@ void KxCharacter::BotDestruction(Vec3 hitDir) {
     }
     if (Animator* animator = charAnimator.get()) animator->setEnabled(false);
     SceneObject* body = model();
+    // The living capsule goes with the mover it stood for; left behind it would hold the wreck
+    // as fixed geometry around its own "Root".
+    if (body) {
+        for (Collider* collider : body->getComponents<Collider>()) {
+            if (!collider->isTrigger) world().destroy(*collider);
+        }
+    }
     if (SceneObject* root = body ? body->node().findChild("Root") : nullptr) {
         if (auto* sphere = root->getComponent<SphereCollider>()) sphere->setEnabled(true);
         if (auto* rigidBody = root->getComponent<RigidBody>()) {

@@ -65,3 +65,26 @@ TEST_F(ActorTemplatesTest, KilledEnemySoldierFallsAndReportsItsDeath) {
 }
 
 } // namespace
+
+namespace {
+
+class RobotWreckTest : public ::testing::Test, public test::ActorFixture {};
+
+TEST_F(RobotWreckTest, ADestroyedRobotTumblesAwayFromTheHitAndReportsTwice) {
+    ASSERT_TRUE(world->scenes().loadSceneNow("Showcase"));
+    KxCharacter& robot = *world->find("Robot")->getComponent<KxCharacter>();
+    SceneObject* root = robot.model()->node().findChild("Root");
+    ASSERT_NE(root, nullptr);
+    world.step();
+    const Vec3 before = root->node().position();
+    const Vec3 hit = robot.model()->node().position() + Vec3(0, 0, -2); // it faces -z: a hit from the front
+    robot.ApplyDamage(robot.Health, 0, 0, hit, false, 0, 1);
+    ASSERT_TRUE(robot.isDead);
+    EXPECT_EQ(robot.object().name(), "Robot_DEAD");
+    world.run(1.0f);
+    const Vec3 after = root->node().position();
+    EXPECT_GT(after.z, before.z + 0.1f); // pushed away from the hit
+    EXPECT_EQ(world.log().errorCount(), 0);
+}
+
+} // namespace

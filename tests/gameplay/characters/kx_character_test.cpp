@@ -330,6 +330,9 @@ TEST_F(KxCharacterTest, RobotDeathReportsTwiceAndBecomesAWreck) {
     EXPECT_TRUE(root->getComponent<SphereCollider>()->enabled());
     EXPECT_FALSE(root->getComponent<RigidBody>()->isKinematic());
     EXPECT_FALSE(robot.charAnimator->enabled());
+    world.step();
+    EXPECT_EQ(robot.model()->getComponent<Collider>(), nullptr); // the living capsule is gone
+    EXPECT_NE(root->getComponent<SphereCollider>(), nullptr);
 }
 
 TEST_F(KxCharacterTest, MessageDamageOnTheModelIsPassive) {
