@@ -225,6 +225,23 @@ TEST_F(KxActorTest, VehicleHasNoNoiseSphereAndIsItsOwnModel) {
     EXPECT_NE(vehicle.object().getComponent<AudioSource>(), nullptr);
 }
 
+TEST_F(KxActorTest, ScaleVariationLargerThanTheScaleStaysFiniteAndWithinItsDraws) {
+    TemplateRef model = world->content().loadTemplateFromJson(
+        "test/scaled_model.json", nlohmann::json::parse(R"({"root": {"name": "Model", "scale": 2}})"));
+    for (int i = 0; i < 40; ++i) {
+        KxActor& actor = makeActor<KxActor>("Scaled", [&](KxActor& a) {
+            a.type = KxActor::CHT::enemy;
+            a.actorPrefab = {model};
+            a.scaleRandomVariation = 3.0f; // bounds of the clamp may cross: the minimum wins
+        });
+        // The clamp is defined for crossed bounds: the result is the lower bound or the upper draw.
+        const float factor = actor.model()->node().localScale().x / 2.0f;
+        EXPECT_TRUE(std::isfinite(factor));
+        EXPECT_LE(factor, 1.0f + 3.0f + 1e-5f);
+        EXPECT_GE(factor, 1.0f - 3.0f - 1e-5f);
+    }
+}
+
 TEST_F(KxActorTest, SecondDeathIsIgnored) {
     kx::KxCharacter& player = directorWithPlayer();
     KxActor& actor = plainActor([](KxActor& a) { a.XPReward = 50; });

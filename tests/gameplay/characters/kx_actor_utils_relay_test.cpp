@@ -144,6 +144,9 @@ TEST_F(RelayTest, ColoursFollowTheModeAndOnlyMultiplayerModesTakeTheTeam) {
         {2, 1, Color(0, 1, 1, 1), true},
         {3, 1, Color(0, 0, 1, 1), true},
         {4, 0, none, false},
+        // An index past the colour list tints nothing but the team is still taken.
+        {1, 9, none, true},
+        {3, -1, none, true},
     };
     for (const Case& c : cases) {
         KxCharacter& player = character(KxActor::CHT::player);

@@ -213,6 +213,16 @@ TEST_F(KxCharacterTest, AIHitReactsAndSplatsTwice) {
     EXPECT_FALSE(enemy.characterInventory->armIKEnabled());
 }
 
+TEST_F(KxCharacterTest, AIHitWithADestroyedFirstTargetStillChases) {
+    KxCharacter& enemy = character(KxActor::CHT::enemy);
+    SceneObject& gone = world.object("GoneTarget");
+    enemy.AIController->existingPossibleTargets = {gone.ref()};
+    world->destroyImmediate(gone);
+    enemy.ApplyDamage(10, 0, 0, Vec3(0, 0, 5), false, 0, 1);
+    EXPECT_EQ(enemy.AIController->actualState, kx::KxAIController::AIState::ChasingPlayer);
+    EXPECT_EQ(enemy.ActualHealth, 90);
+}
+
 TEST_F(KxCharacterTest, RobotHitSideFollowsTheHitDirection) {
     struct Case {
         Vec3 hit;
