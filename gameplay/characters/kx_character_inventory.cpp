@@ -197,6 +197,19 @@ void KxCharacterInventory::LoadBulletsAndClipsState(int slot, const SavedAmmunit
     weapon->ActualClips = saved.clips[index];
 }
 
+// A copy of `weapon` at the right-hand node (the actor object when the model has none), as its child.
+SceneObject* KxCharacterInventory::spawnInRightHand(const TemplateRef& weapon, const char* name) {
+    SceneObject* hand = WeaponR.get();
+    Node& place = hand ? hand->node() : node();
+    InstantiateOptions options;
+    options.parent = hand ? hand : &object();
+    options.position = place.position();
+    options.rotation = place.rotation();
+    options.name = name;
+    options.keepWorldPose = true;
+    return world().instantiate(weapon, options);
+}
+
 int KxCharacterInventory::PickupWeapon(int WeaponType) {
     if (WeaponType < 0 || WeaponType >= static_cast<int>(WeaponList.size()) || !WeaponList[WeaponType]) {
         log().warning("PickupWeapon: weapon type " + std::to_string(WeaponType) +
@@ -204,15 +217,7 @@ int KxCharacterInventory::PickupWeapon(int WeaponType) {
         return -1;
     }
     if (Weapon.empty()) return -1;
-    SceneObject* hand = WeaponR.get();
-    Node& place = hand ? hand->node() : node();
-    InstantiateOptions options;
-    options.parent = hand ? hand : &object();
-    options.position = place.position();
-    options.rotation = place.rotation();
-    options.name = "newWeapon";
-    options.keepWorldPose = true;
-    SceneObject* spawned = world().instantiate(WeaponList[WeaponType], options);
+    SceneObject* spawned = spawnInRightHand(WeaponList[WeaponType], "newWeapon");
     KxWeapon* weapon = spawned ? spawned->getComponent<KxWeapon>() : nullptr;
     if (!weapon) {
         log().warning("PickupWeapon: weapon type " + std::to_string(WeaponType) + " has no KxWeapon");
@@ -376,15 +381,7 @@ void KxCharacterInventory::setLayerWeight(const char* layer, float weight) {
 
 void KxCharacterInventory::InstantiateMeleeWeapon() {
     if (!meleeWeapon) return;
-    SceneObject* hand = WeaponR.get();
-    Node& place = hand ? hand->node() : node();
-    InstantiateOptions options;
-    options.parent = hand ? hand : &object();
-    options.position = place.position();
-    options.rotation = place.rotation();
-    options.name = "secondaryMelee";
-    options.keepWorldPose = true;
-    SceneObject* spawned = world().instantiate(meleeWeapon, options);
+    SceneObject* spawned = spawnInRightHand(meleeWeapon, "secondaryMelee");
     if (!spawned) return;
     actualMeleeWeapon = spawned->ref();
     KxWeapon* weapon = spawned->getComponent<KxWeapon>();

@@ -144,6 +144,7 @@ public:
     void lateUpdate() override; // the weapon-arm aim of players
 
 private:
+    engine::SceneObject* spawnInRightHand(const engine::TemplateRef& weapon, const char* name);
     void initializeCommon(const std::vector<engine::TemplateRef>& catalogue);
     int catalogueIndexOf(const engine::TemplateRef& weaponTemplate) const;
     int firstEmptySlot() const;
