@@ -26,10 +26,12 @@ TEST_F(KxBulletTest, LooksAheadTwoFramesOfTravelButAtLeast0_8Metres) {
             const float face = c.speed + c.reach + (inReach ? -0.05f : 0.05f);
             const float z = 100.0f * (1 + c.speed) + (inReach ? 0.0f : 50.0f); // apart from earlier walls
             box("Wall", Vec3(0.0f, 1.0f, z + face + 0.5f), Vec3(4.0f, 4.0f, 1.0f));
-            KxBullet& bullet = launch(projectileTemplate("Probe"), Vec3(0.0f, 1.0f, z),
-                                      Vec3(0.0f, 1.0f, z + 10.0f), 0, c.speed);
+            Ref<KxBullet> bullet = &launch(projectileTemplate("Probe"), Vec3(0.0f, 1.0f, z),
+                                           Vec3(0.0f, 1.0f, z + 10.0f), 0, c.speed);
             world.step();
-            EXPECT_EQ(bullet.alreadyDestroyed, inReach) << (inReach ? "inside" : "beyond");
+            // A hit projectile that is not pooled is gone by the end of the frame.
+            const bool hit = !bullet || bullet->alreadyDestroyed;
+            EXPECT_EQ(hit, inReach) << (inReach ? "inside" : "beyond");
         }
     }
 }
@@ -74,10 +76,10 @@ TEST_F(KxBulletTest, AnExplosionHitsEveryColliderOfAnEnemyInItsRadius) {
         SCOPED_TRACE(c.colliders);
         kx::KxCharacter& enemy = character("Enemy" + std::to_string(c.colliders), KxActor::CHT::enemy, 1,
                                            Vec3(x, 0.0f, 3.0f), c.colliders);
-        KxBullet& rocket = launch(projectileTemplate("Rocket", {{"RadialDamage", true}, {"DamageRadius", 3}}),
-                                  Vec3(x, 1.0f, 0.0f), Vec3(x, 1.0f, 3.0f), 0, 0.5f, 30);
+        Ref<KxBullet> rocket = &launch(projectileTemplate("Rocket", {{"RadialDamage", true}, {"DamageRadius", 3}}),
+                                       Vec3(x, 1.0f, 0.0f), Vec3(x, 1.0f, 3.0f), 0, 0.5f, 30);
         world.step(8);
-        EXPECT_TRUE(rocket.alreadyDestroyed);
+        EXPECT_TRUE(!rocket || rocket->alreadyDestroyed);
         EXPECT_EQ(lost(enemy), c.expectedLoss);
         x += 20.0f;
     }
