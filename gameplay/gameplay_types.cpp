@@ -5,6 +5,7 @@
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/ai/kx_ai_controller.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
+#include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_ik.h"
@@ -16,12 +17,15 @@
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/ik/automatic_foot_ik.h"
+#include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/weapons/kx_blood_splatter.h"
 #include "gameplay/weapons/kx_bullet.h"
 #include "gameplay/weapons/kx_decal_creator.h"
 #include "gameplay/weapons/kx_weapon.h"
 #include "gameplay/weapons/kx_weapon_laser_beam.h"
 #include "gameplay/weapons/kx_weapon_node_helper.h"
+#include "gameplay/world/kx_environment_zone.h"
+#include "gameplay/world/kx_usable_device.h"
 #include "gameplay/world/world_types.h"
 
 void registerGameplayTypes() {
@@ -37,6 +41,7 @@ void registerGameplayTypes() {
     registerType<kx::KxCharacterWeapons>();
     registerType<kx::KxAIController>();
     registerType<kx::KxActorHUD>();
+    registerType<kx::KxTopDownCamera>();
     registerType<kx::KxGameSetup>();
     registerType<kx::KxPlayerSettings>();
     registerType<kx::KxWeaponList>();
@@ -47,5 +52,8 @@ void registerGameplayTypes() {
     registerType<kx::KxWeaponLaserBeam>();
     registerType<kx::KxWeaponNodeHelper>();
     registerType<kx::KxDecalCreator>();
+    registerType<kx::KxVehicle>();
+    registerType<kx::KxUsableDevice>();
+    registerType<kx::KxEnvironmentZone>();
     kx::registerWorldTypes();
 }

@@ -5,10 +5,15 @@
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/camera_hud/kx_actor_hud.h"
+#include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/game/kx_player_settings.h"
+#include "gameplay/vehicles/kx_vehicle.h"
+#include "gameplay/world/kx_environment_zone.h"
+#include "gameplay/world/kx_usable_device.h"
 
 namespace kx {
 
@@ -191,24 +196,59 @@ void KxActorUtils::SetNewSpeed(float factor) {
 // ---- trigger contacts ----------------------------------------------------------------------
 
 void KxActorUtils::onTriggerEnter(Collider& other) {
-    if (Type == AT::enemy && other.object().compareTag(tag::Noise)) {
+    SceneObject& entered = other.object();
+    if (Type == AT::enemy && entered.compareTag(tag::Noise)) {
         if (KxAIController* brain = aiController()) brain->CheckPlayerNoise(other.node().position());
+    } else if (entered.compareTag(tag::EnvZone)) {
+        const KxCharacterController* controller = playerController();
+        KxTopDownCamera* camera = controller ? controller->CamScript.get() : nullptr;
+        const KxEnvironmentZone* zone = entered.getComponent<KxEnvironmentZone>();
+        if (camera && zone) camera->TargetHeight = zone->CameraHeight;
     }
 }
 
+// A player keeps the first usable device and the first pickup it meets until it leaves one of
+// their kind; a device or pickup still touched is taken up again at the next contact step.
 void KxActorUtils::onTriggerStay(Collider& other) {
     if (Type != AT::player) return;
+    SceneObject& touched = other.object();
+    KxCharacterController* controller = playerController();
     KxCharacterInventory* items = inventory();
-    if (items && other.object().compareTag(tag::Pickup) && !items->PickupObj)
-        items->PickupObj = other.objectRef();
+    if (controller && touched.compareTag(tag::Usable) && !controller->UsableObject) {
+        const KxUsableDevice* device = touched.getComponent<KxUsableDevice>();
+        if (device && device->IsEnabled) controller->UsableObject = touched.ref();
+    } else if (items && touched.compareTag(tag::Pickup) && !items->PickupObj) {
+        items->PickupObj = touched.ref();
+        // Taken on touch: no pick-up animation, so the player never stops moving.
+        if (controller && controller->AutoPickupItems) items->PickupItem();
+    } else if (controller && touched.compareTag(tag::Vehicles) && !controller->insideVehicle) {
+        // The "Vehicles" trigger hangs below the vehicle's own object.
+        const SceneObject* vehicle = touched.node().parentObject();
+        controller->vehicleToDrive = vehicle ? vehicle->getComponent<KxVehicle>() : nullptr;
+    }
 }
 
-// Leaving any pickup clears the one at hand; a pickup still touched is taken up again at the
-// next contact step.
+// Leaving any device or any pickup clears the one at hand, even when it was another one.
 void KxActorUtils::onTriggerExit(Collider& other) {
     if (Type != AT::player) return;
+    const SceneObject& left = other.object();
+    KxCharacterController* controller = playerController();
+    if (controller && left.compareTag(tag::Usable) && controller->UsableObject) {
+        controller->UsableObject.reset();
+        hideUseHelper();
+    }
     KxCharacterInventory* items = inventory();
-    if (items && other.object().compareTag(tag::Pickup) && items->PickupObj) items->PickupObj.reset();
+    if (items && left.compareTag(tag::Pickup) && items->PickupObj) {
+        items->PickupObj.reset();
+    } else if (controller && left.compareTag(tag::Vehicles) && !controller->insideVehicle) {
+        controller->vehicleToDrive.reset();
+    }
+}
+
+void KxActorUtils::hideUseHelper() const {
+    const KxCharacter* owner = character.get();
+    const KxActorHUD* hud = owner ? owner->actualHUD.get() : nullptr;
+    if (SceneObject* helper = hud ? hud->HUDUseHelper.get() : nullptr) helper->setActive(false);
 }
 
 // ---- companions ----------------------------------------------------------------------------

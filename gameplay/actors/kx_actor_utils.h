@@ -82,6 +82,8 @@ private:
     KxCharacterInventory* inventory() const;
     // Sends `name` to the owner's actor object, where its controller sits.
     void forwardToController(const char* name);
+    // Hides the owner's HUD prompt for using a device.
+    void hideUseHelper() const;
 };
 
 } // namespace kx

@@ -2,8 +2,11 @@
 
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/vehicles/kx_vehicle.h"
+#include "gameplay/weapons/kx_weapon.h"
 
 namespace kx {
 
@@ -56,14 +59,21 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     t.field("RollStaminaUse", &C::RollStaminaUse);
     t.enumField("evadeAction", &C::evadeAction, {"Jump", "Roll"});
     t.field("m_CanMove", &C::m_CanMove);
+    t.field("AimFinalPos", &C::AimFinalPos);
     t.field("Aiming", &C::Aiming);
     t.field("alwaysAim", &C::alwaysAim);
     t.field("useShootingKickBack", &C::useShootingKickBack);
     t.field("m_Move", &C::m_Move);
     t.field("smoothMove", &C::smoothMove);
+    t.field("CamScript", &C::CamScript);
     t.field("m_Cam", &C::m_Cam);
+    t.field("UsableObject", &C::UsableObject);
     t.field("UsingObject", &C::UsingObject);
+    t.field("AutoPickupItems", &C::AutoPickupItems);
     t.field("insideVehicle", &C::insideVehicle);
+    t.field("vehicleToDrive", &C::vehicleToDrive);
+    t.field("timeToNextVehicle", &C::timeToNextVehicle);
+    t.field("wasArmed", &C::wasArmed);
     t.field("JoystickEnabled", &C::JoystickEnabled);
     t.field("RollVFX", &C::RollVFX);
 
@@ -72,6 +82,9 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     t.message("EndRoll", &C::EndRoll);
     t.message("CanJump", &C::CanJump);
     t.message("CantRotate", &C::CantRotate);
+    // Sent by the model's relay for the blow animation's events.
+    t.message("MeleeEvent", &C::MeleeEvent);
+    t.message("EndMelee", &C::EndMelee);
 }
 
 // The companions are taken from the actor object and the character; the movement half then
@@ -82,6 +95,32 @@ void KxCharacterController::InitializeController() {
     if (!character) character = getComponent<KxCharacter>();
     if (KxCharacter* owner = character.get()) characterUtils = owner->actualCharUtils;
     initializeMovement();
+}
+
+void KxCharacterController::MeleeEvent() {
+    KxCharacterInventory* inventory = characterInventory.get();
+    if (!inventory) return;
+    KxWeapon* active = inventory->activeSlotWeapon();
+    if (active && active->Type == KxWeapon::WT::Melee) {
+        active->AttackMelee(true);
+        return;
+    }
+    SceneObject* secondary = inventory->meleeActive ? inventory->actualMeleeWeapon.get() : nullptr;
+    if (KxWeapon* melee = secondary ? secondary->getComponent<KxWeapon>() : nullptr)
+        melee->AttackMelee(false);
+}
+
+void KxCharacterController::EndMelee() {
+    setRelayRootMotion(false);
+    Rolling = false;
+    Jumping = false;
+    b_CanRotate = true;
+    KxCharacterInventory* inventory = characterInventory.get();
+    if (!inventory) return;
+    if (inventory->waitingArmIK) inventory->EnableArmIK(true);
+    // The blow's animation may have turned the weapon in the hand; it goes back to the hand pose.
+    if (KxWeapon* weapon = inventory->activeSlotWeapon())
+        weapon->node().setLocalRotation(fromEuler(KxCharacterInventory::kWeaponInHand));
 }
 
 // The persistent player record arrives with the settings and player-state code.

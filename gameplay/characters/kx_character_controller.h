@@ -21,6 +21,8 @@ namespace kx {
 class KxActorUtils;
 class KxCharacter;
 class KxCharacterInventory;
+class KxTopDownCamera;
+class KxVehicle;
 
 class KxCharacterController : public engine::Reflect<KxCharacterController, engine::Component> {
 public:
@@ -60,15 +62,23 @@ public:
     float RollStaminaUse = 0.5f;
     EAction evadeAction = EAction::Jump;
     bool m_CanMove = true; // false stops all movement (game over, using an object)
+    // The point that weapons shoot at and grenades are thrown toward; the player template
+    // moves it with the aim marker.
+    engine::ObjectRef AimFinalPos;
     bool Aiming = false;
     bool alwaysAim = false; // aim whenever not sprinting or using an object
     bool useShootingKickBack = true;
-    engine::Vec3 m_Move{0.0f}; // this frame's move vector (world or model-relative)
-    engine::ObjectRef m_Cam;   // the player camera; its parent carries the camera rig's yaw
-    bool UsingObject = false;  // a use or pick-up animation is running
+    engine::Vec3 m_Move{0.0f};              // this frame's move vector (world or model-relative)
+    engine::Ref<KxTopDownCamera> CamScript; // the player camera rig's follow script
+    engine::ObjectRef m_Cam;                // the player camera; its parent carries the camera rig's yaw
+    engine::ObjectRef UsableObject;         // the usable device the player stands at (set by the relay)
+    bool UsingObject = false;               // a use or pick-up animation is running
+    bool AutoPickupItems = false;           // pickups are taken on touch, without the pick-up animation
     bool insideVehicle = false;
-    bool JoystickEnabled = true; // the on-screen stick drives the player
-    engine::TemplateRef RollVFX; // spawned at the model's feet for each jump and roll
+    engine::Ref<KxVehicle> vehicleToDrive; // the vehicle the player stands at or drives
+    float timeToNextVehicle = 0.0f;        // game time of the last exit from a vehicle, seconds
+    bool JoystickEnabled = true;           // the on-screen stick drives the player
+    engine::TemplateRef RollVFX;           // spawned at the model's feet for each jump and roll
 
     // ---- operations -----------------------------------------------------------------------
     void InitializeController();
@@ -85,6 +95,14 @@ public:
     void EndRoll();
     void CanJump(int Value) { b_canJump = Value == 1; }
     void CantRotate() { b_CanRotate = false; }
+
+    // ---- melee blows, at the blow animation's events ("MeleeEvent", "EndMelee") -------------
+    // The blow lands: the active weapon strikes when it is a melee weapon, otherwise the
+    // secondary melee weapon does, without the shot effects.
+    void MeleeEvent();
+    // The blow is over: root motion off, rolling and jumping cleared, turning allowed again, the
+    // arm IK back if it waited for the blow, and the weapon back in its hand pose.
+    void EndMelee();
 
     // ---- input steps of the movement, called by the input half each frame ----------------
     // Crouch held: `crouch` is set; while aiming the stick is zeroed for the rest of the frame.
@@ -157,6 +175,7 @@ private:
     bool m_Jump = false;           // a jump was requested this frame
     float lastJump = 0.0f;         // game time of the last jump request
     engine::Vec3 smoothMove{0.0f}; // unused; kept as content data
+    bool wasArmed = false;         // the weapon was drawn when the player got into a vehicle
 
     // The capsule is in its shrunken size. Kept apart from m_Crouching because the headroom
     // step may set the flag while the capsule keeps its standing size.

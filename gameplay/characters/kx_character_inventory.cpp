@@ -6,6 +6,7 @@
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/ai/kx_ai_controller.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
+#include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_ik.h"
@@ -20,7 +21,6 @@ using namespace engine;
 
 namespace {
 
-const Vec3 kWeaponInHand{90.0f, 0.0f, 0.0f}; // local euler angles of a weapon in the right hand
 const Vec3 kThrowLift{0.0f, 2000.0f, 0.0f};
 constexpr float kForwardThrowFactor = 25.0f;
 constexpr float kAimThrowFactor = 20.0f;
@@ -298,8 +298,13 @@ void KxCharacterInventory::InitializeWeapons() {
 }
 
 void KxCharacterInventory::applyWeaponHolderFields(KxWeapon& weapon) {
-    if (KxCharacterController* controller = charController.get())
+    if (KxCharacterController* controller = charController.get()) {
+        // A player without an aim point of its own leaves the weapon's target as it is.
+        if (controller->AimFinalPos) weapon.ShootTarget = controller->AimFinalPos;
         weapon.plyrController = controller->playerNmb;
+        if (KxTopDownCamera* camera = controller->CamScript.get())
+            weapon.playerCamera = camera->object().ref();
+    }
     weapon.playerController = objectRef();
     if (SceneObject* body = model()) weapon.Player = body->ref();
     if (KxCharacter* owner = character.get()) weapon.team = owner->team;
@@ -391,8 +396,10 @@ void KxCharacterInventory::InstantiateMeleeWeapon() {
     weapon->Audio = handAudio();
     if (SceneObject* body = model()) weapon->Player = body->ref();
     weapon->playerController = objectRef();
-    if (KxCharacterController* controller = charController.get())
+    if (KxCharacterController* controller = charController.get()) {
+        if (controller->AimFinalPos) weapon->ShootTarget = controller->AimFinalPos;
         weapon->plyrController = controller->playerNmb;
+    }
     weapon->playerAnimator = charAnimator;
     // The weapon reads its team from the holder only when it updates a HUD, which a hidden
     // weapon never does; without this its blows would carry team 0.
@@ -551,7 +558,9 @@ void KxCharacterInventory::PickupItem() {
     SceneObject* pickup = PickupObj.get();
     if (!pickup) return;
     SceneObject* body = model();
-    if (charController && body) {
+    // A player who picks up on touch keeps facing where it goes.
+    const KxCharacterController* controller = charController.get();
+    if (controller && !controller->AutoPickupItems && body) {
         Vec3 toPickup = pickup->node().position() - body->node().position();
         toPickup.y = 0.0f;
         if (normalizeOrZero(toPickup) != Vec3(0.0f)) body->node().setRotation(lookRotation(toPickup));
@@ -628,7 +637,11 @@ void KxCharacterInventory::setQuickReloadPanelVisible(bool visible) {
     if (SceneObject* panel = hud ? hud->quickReloadPanel.get() : nullptr) panel->setActive(visible);
 }
 
+// The player's aim point; without one (AI, or a player template that has none) the active
+// weapon's target.
 SceneObject* KxCharacterInventory::aimPoint() const {
+    if (const KxCharacterController* controller = charController.get(); controller && controller->AimFinalPos)
+        return controller->AimFinalPos.get();
     const KxWeapon* weapon = activeSlotWeapon();
     return weapon ? weapon->ShootTarget.get() : nullptr;
 }

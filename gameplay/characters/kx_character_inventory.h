@@ -44,6 +44,8 @@ public:
     // metres, and each component is limited to ThrowGrenadeMaxForce times kThrowForceScale.
     static constexpr float kThrowReferenceDistance = 20.0f;
     static constexpr float kThrowForceScale = 17.0f;
+    // Local rotation of a weapon in the right hand, euler degrees.
+    static inline const engine::Vec3 kWeaponInHand{90.0f, 0.0f, 0.0f};
 
     // ---- fields, in declaration order (describe() lists public and private together) ------
     bool alwaysAim = false;
@@ -159,7 +161,7 @@ private:
     void updateWeaponPicture();
     void showGrenadeCount();
     void setQuickReloadPanelVisible(bool visible);
-    // The point the active weapon shoots at, which is also where grenades are thrown.
+    // Where the player aims: the active weapon shoots there and grenades are thrown toward it.
     engine::SceneObject* aimPoint() const;
     engine::SceneObject* model() const;
     engine::AudioSource* handAudio() const;

@@ -4,12 +4,17 @@
 #include "engine/render/mesh_renderer.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/camera_hud/kx_actor_hud.h"
+#include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/game/kx_player_settings.h"
+#include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/weapons/kx_bullet.h"
 #include "gameplay/world/kx_copy_position.h"
+#include "gameplay/world/kx_environment_zone.h"
+#include "gameplay/world/kx_usable_device.h"
 #include "support/actor_fixture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +40,17 @@ public:
     int blows = 0;
 };
 
+// Answers the pickup message as a pickup does, recording the taker's active slot.
+class TestPickup : public Reflect<TestPickup, Component> {
+public:
+    static constexpr const char* kTypeName = "TestRelayPickup";
+    static void describe(TypeBuilder<TestPickup>& t) {
+        t.message("PickupObjectNow", &TestPickup::PickupObjectNow);
+    }
+    void PickupObjectNow(int activeWeapon) { received.push_back(activeWeapon); }
+    std::vector<int> received;
+};
+
 const char* kModel = R"({"version": 1, "root": {
   "name": "Model",
   "components": [
@@ -55,6 +71,7 @@ class RelayTest : public ::testing::Test, public test::ActorFixture {
 protected:
     void SetUp() override {
         registerType<MeleeListener>();
+        registerType<TestPickup>();
         model = world->content().loadTemplateFromJson("test/relay_model.json", nlohmann::json::parse(kModel));
         grenade =
             world->content().loadTemplateFromJson("test/relay_grenade.json", nlohmann::json::parse(kGrenade));
@@ -79,8 +96,9 @@ protected:
     }
 
     // A trigger volume of the given tag, on a kinematic body so that contacts are reported.
-    SceneObject& trigger(const char* name, const char* tagName, const Vec3& position) {
-        SceneObject& volume = world.object(name);
+    SceneObject& trigger(const char* name, const char* tagName, const Vec3& position,
+                         SceneObject* parent = nullptr) {
+        SceneObject& volume = world.object(name, parent);
         volume.setTag(tagName);
         volume.node().setPosition(position);
         auto* box = volume.addComponent<BoxCollider>();
@@ -88,6 +106,23 @@ protected:
         box->size = Vec3(1.0f);
         volume.addComponent<RigidBody>()->setKinematic(true);
         return volume;
+    }
+
+    // A usable device's trigger.
+    SceneObject& device(const char* name, const Vec3& position) {
+        SceneObject& volume = trigger(name, "Usable", position);
+        volume.addComponent<kx::KxUsableDevice>();
+        return volume;
+    }
+
+    // Gives the player a HUD whose use prompt is shown; returns the prompt.
+    SceneObject& useHelperOf(KxCharacter& player) {
+        SceneObject& hudObject = world.object("HUD");
+        auto* hud = hudObject.addComponent<kx::KxActorHUD>();
+        SceneObject& helper = world.object("UseHelper", &hudObject);
+        hud->HUDUseHelper = helper.ref();
+        player.actualHUD = hud;
+        return helper;
     }
 
     // What the model's animator does with a clip event: a named message on the model.
@@ -281,6 +316,129 @@ TEST_F(RelayTest, WalkingThroughAPickupSetsAndClearsIt) {
     pickup.node().setPosition(Vec3(10, 0.9f, 0));
     world.step(2);
     EXPECT_FALSE(inventory.PickupObj);
+}
+
+TEST_F(RelayTest, StandingInTwoUsableTriggersKeepsTheFirstDeviceAndLeavingEitherClearsIt) {
+    KxCharacter& player = character(KxActor::CHT::player);
+    kx::KxCharacterController& controller = *player.characterController;
+    SceneObject& helper = useHelperOf(player);
+    SceneObject& first = device("Console", Vec3(0, 0.9f, 0));
+    SceneObject& second = device("Terminal", Vec3(0.2f, 0.9f, 0));
+    const Vec3 away(10, 0.9f, 0);
+    world.step(2);
+    EXPECT_EQ(controller.UsableObject.get(), &first);
+    world.step(3);
+    EXPECT_EQ(controller.UsableObject.get(), &first);
+
+    // Leaving the other device hides the prompt; the device still touched is taken up again.
+    second.node().setPosition(away);
+    world.step(2);
+    EXPECT_FALSE(helper.activeSelf());
+    EXPECT_EQ(controller.UsableObject.get(), &first);
+
+    // Leaving the device at hand clears it, so the other one, touched again, takes its place.
+    second.node().setPosition(Vec3(0.2f, 0.9f, 0));
+    world.step(2);
+    helper.setActive(true);
+    first.node().setPosition(away);
+    world.step(2);
+    EXPECT_FALSE(helper.activeSelf());
+    EXPECT_EQ(controller.UsableObject.get(), &second);
+}
+
+TEST_F(RelayTest, ADisabledDeviceIsNotTakenUntilItIsEnabled) {
+    KxCharacter& player = character(KxActor::CHT::player);
+    kx::KxCharacterController& controller = *player.characterController;
+    SceneObject& locked = device("Locked", Vec3(0, 0.9f, 0));
+    trigger("NoDevice", "Usable", Vec3(0.1f, 0.9f, 0)); // tagged, but nothing to use
+    auto& usable = *locked.getComponent<kx::KxUsableDevice>();
+    usable.IsEnabled = false;
+    world.step(3);
+    EXPECT_FALSE(controller.UsableObject);
+    usable.IsEnabled = true;
+    world.step();
+    EXPECT_EQ(controller.UsableObject.get(), &locked);
+}
+
+TEST_F(RelayTest, WithAutoPickupTouchingAPickupTakesItAtOnceWithoutTheAnimation) {
+    for (bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic" : "by button");
+        KxCharacter& player = character(KxActor::CHT::player);
+        kx::KxCharacterController& controller = *player.characterController;
+        controller.AutoPickupItems = automatic;
+        // Beside the model, so that a turn toward it would show.
+        SceneObject& ammo = trigger("Ammo", "Pickup", Vec3(0.5f, 0.9f, 0));
+        auto& receiver = *ammo.addComponent<TestPickup>();
+        world.step(2);
+        EXPECT_EQ(player.characterInventory->PickupObj.get(), &ammo);
+        world.step(10); // still touching: taken once only
+        EXPECT_EQ(receiver.received, automatic ? std::vector<int>{0} : std::vector<int>{});
+        if (automatic) {
+            Animator& animator = *player.charAnimator;
+            EXPECT_FALSE(animator.getTrigger("Pickup"));
+            EXPECT_FALSE(animator.getCurrentStateInfo(0).isName("Pickup"));
+            EXPECT_FALSE(controller.UsingObject);
+            EXPECT_TRUE(controller.m_CanMove);
+            EXPECT_TRUE(nearlyEqual(player.model()->node().forward(), kForward, 1e-4f));
+        }
+        world->destroyImmediate(player.object());
+        world->destroyImmediate(ammo);
+    }
+}
+
+TEST_F(RelayTest, AVehiclesTriggerUnderAVehicleGivesTheVehicleToDriveUntilLeftOnFoot) {
+    KxCharacter& player = character(KxActor::CHT::player);
+    kx::KxCharacterController& controller = *player.characterController;
+    auto& car = makeActor<kx::KxVehicle>("Car", [](kx::KxVehicle& v) { v.useHUD = false; });
+    SceneObject& door = trigger("DoorZone", "Vehicles", Vec3(0, 0.9f, 0), &car.object());
+    const Vec3 near(0, 0.9f, 0), away(10, 0.9f, 0);
+    world.step(2);
+    EXPECT_EQ(controller.vehicleToDrive.get(), &car);
+
+    // Driving off leaves the trigger behind without losing the vehicle.
+    controller.insideVehicle = true;
+    door.node().setPosition(away);
+    world.step(2);
+    EXPECT_EQ(controller.vehicleToDrive.get(), &car);
+
+    controller.insideVehicle = false;
+    door.node().setPosition(near);
+    world.step(2);
+    EXPECT_EQ(controller.vehicleToDrive.get(), &car);
+    door.node().setPosition(away);
+    world.step(2);
+    EXPECT_FALSE(controller.vehicleToDrive);
+}
+
+TEST_F(RelayTest, EnteringAnEnvironmentZoneSetsThePlayersCameraHeight) {
+    struct Case {
+        const char* label;
+        KxActorUtils::AT relayType;
+        bool withZone;
+        float height;
+    } cases[] = {
+        {"player enters a zone", KxActorUtils::AT::player, true, 12.0f},
+        {"tagged volume without a zone", KxActorUtils::AT::player, false, 3.0f},
+        {"enemy model", KxActorUtils::AT::enemy, true, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        KxCharacter& player = character(KxActor::CHT::player);
+        player.actualCharUtils->Type = c.relayType;
+        SceneObject& rig = world.object("PlayerCamera_GO");
+        auto& camera = *rig.addComponent<kx::KxTopDownCamera>();
+        camera.TargetHeight = 3.0f;
+        player.characterController->CamScript = &camera;
+        SceneObject& zone = trigger("Zone", "EnvZone", Vec3(0, 0.9f, 0));
+        if (c.withZone) zone.addComponent<kx::KxEnvironmentZone>()->CameraHeight = 12.0f;
+        world.step(2);
+        EXPECT_FLOAT_EQ(camera.TargetHeight, c.height);
+        zone.node().setPosition(Vec3(10, 0.9f, 0)); // leaving changes nothing
+        world.step(2);
+        EXPECT_FLOAT_EQ(camera.TargetHeight, c.height);
+        for (SceneObject* object : {&player.object(), &rig, &zone})
+            world->destroyImmediate(*object);
+    }
 }
 
 TEST_F(RelayTest, RootMotionSwitchFollowsTheMovementCode) {
