@@ -1,6 +1,7 @@
 #include "app/game_session.h"
 
 #include "app/sandbox_pilot.h"
+#include "app/scenario_script.h"
 
 #include <cstdio>
 
@@ -24,6 +25,7 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
     engine::registerEngineTypes();
     registerGameplayTypes();
     engine::registerType<SandboxPilot>();
+    engine::registerType<ScenarioScript>();
     std::string content = options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
     world_ = std::make_unique<engine::World>(content, options.seed);
     kx::applyCollisionMatrix(*world_);
