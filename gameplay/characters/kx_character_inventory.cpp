@@ -253,6 +253,9 @@ int KxCharacterInventory::PickupWeapon(int WeaponType) {
 void KxCharacterInventory::selectSlot(int slot) {
     for (KxWeapon* weapon : slotWeapons()) {
         hideLaserSight(*weapon);
+        // A hidden weapon gets no frames: a reload left running would never end, and the weapon
+        // could not fire again when it comes back.
+        if (weapon->Reloading) weapon->CancelReload();
         weapon->object().setActive(false);
     }
     ActiveWeapon = slot;

@@ -402,6 +402,26 @@ TEST_F(InventoryTest, ReloadRunsOnlyWithRoomAndClipsUnlimitedIncluded) {
     }
 }
 
+TEST_F(InventoryTest, SwitchingAwayDuringAReloadLeavesTheWeaponReadyToFireWhenItReturns) {
+    KxCharacter& s = soldier([&](KxCharacterInventory& i) { i.InitialWeapons = {pistol, rifle}; });
+    KxCharacterInventory& inventory = inventoryOf(s);
+    KxWeapon& first = *inventory.actualWeapon;
+    first.ActualBullets = 1;
+    inventory.WeaponReload();
+    ASSERT_TRUE(first.Reloading);
+    inventory.ChangeWeapon();
+    world.run(first.ReloadTime + 0.5f);
+    inventory.ChangeWeapon();
+    EXPECT_EQ(inventory.actualWeapon.get(), &first);
+    EXPECT_FALSE(first.Reloading);
+    EXPECT_TRUE(inventory.CanShoot);
+    // And a new reload runs to its end.
+    inventory.WeaponReload();
+    world.run(first.ReloadTime + 0.1f);
+    EXPECT_FALSE(first.Reloading);
+    EXPECT_EQ(first.ActualBullets, first.Bullets);
+}
+
 TEST_F(InventoryTest, CancelReloadStopsARunningReloadOnly) {
     KxCharacter& s = soldier([&](KxCharacterInventory& i) { i.InitialWeapons = {rifle}; });
     KxCharacterInventory& inventory = inventoryOf(s);
