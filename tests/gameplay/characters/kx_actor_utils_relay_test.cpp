@@ -16,6 +16,7 @@
 #include "gameplay/world/kx_environment_zone.h"
 #include "gameplay/world/kx_usable_device.h"
 #include "support/actor_fixture.h"
+#include "support/recording_pickup.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,7 @@ public:
     int blows = 0;
 };
 
-// Answers the pickup message as a pickup does, recording the taker's active slot.
-class TestPickup : public Reflect<TestPickup, Component> {
-public:
-    static constexpr const char* kTypeName = "TestRelayPickup";
-    static void describe(TypeBuilder<TestPickup>& t) {
-        t.message("PickupObjectNow", &TestPickup::PickupObjectNow);
-    }
-    void PickupObjectNow(int activeWeapon) { received.push_back(activeWeapon); }
-    std::vector<int> received;
-};
+using TestPickup = test::RecordingPickup;
 
 const char* kModel = R"({"version": 1, "root": {
   "name": "Model",

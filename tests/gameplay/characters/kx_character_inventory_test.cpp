@@ -12,6 +12,7 @@
 #include "gameplay/weapons/kx_bullet.h"
 #include "gameplay/world/kx_copy_position.h"
 #include "support/actor_fixture.h"
+#include "support/recording_pickup.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -25,16 +26,7 @@ using kx::KxWeapon;
 
 namespace {
 
-// Answers the pickup message the way a pickup does, recording the taker's active slot.
-class TestPickup : public Reflect<TestPickup, Component> {
-public:
-    static constexpr const char* kTypeName = "TestInventoryPickup";
-    static void describe(TypeBuilder<TestPickup>& t) {
-        t.message("PickupObjectNow", &TestPickup::PickupObjectNow);
-    }
-    void PickupObjectNow(int activeWeapon) { received.push_back(activeWeapon); }
-    std::vector<int> received;
-};
+using TestPickup = test::RecordingPickup;
 
 const char* kModel = R"({"version": 1, "root": {
   "name": "Model",
