@@ -28,7 +28,7 @@ World::World(std::string contentRoot, uint32_t seed)
 
 World::~World() {
     // Destroy scene objects with their hooks while every system still exists, then templates.
-    for (SceneObject* root : sceneRoots()) destroyObjectNow(*root);
+    for (SceneObject* root : rootObjects()) destroyObjectNow(*root);
     for (auto& slot : objectSlots_) {
         if (slot.object && !slot.object->node().parent()) destroyObjectNow(*slot.object);
     }
@@ -256,10 +256,10 @@ void World::keepAcrossSceneLoads(SceneObject& object) {
 }
 
 bool World::keptAcrossSceneLoads(const SceneObject& object) const {
-    return const_cast<SceneObject&>(object).node().root()->keepAcrossLoads_;
+    return object.node().root()->keepAcrossLoads_;
 }
 
-std::vector<SceneObject*> World::sceneRoots() const {
+std::vector<SceneObject*> World::rootObjects() const {
     std::vector<SceneObject*> roots;
     for (const SlotId& id : objectOrder_) {
         SceneObject* object = resolve(id);
@@ -269,7 +269,7 @@ std::vector<SceneObject*> World::sceneRoots() const {
 }
 
 void World::destroyAllExceptKept() {
-    for (SceneObject* root : sceneRoots()) {
+    for (SceneObject* root : rootObjects()) {
         if (!root->keepAcrossLoads_) destroyObjectNow(*root);
     }
     std::erase_if(pendingDestroy_, [this](const PendingDestroy& p) {
@@ -308,8 +308,6 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     }
     return found;
 }
-
-std::vector<SceneObject*> World::rootObjects() const { return sceneRoots(); }
 
 int World::liveObjectCount() const {
     int count = 0;

@@ -94,7 +94,7 @@ public:
     SceneObject* find(std::string_view name, bool includeInactive = false) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
-    std::vector<SceneObject*> rootObjects() const;
+    std::vector<SceneObject*> rootObjects() const; // scene roots, creation order
     template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
     template <class T> T* findComponent(bool includeInactive = false) const;
     int liveObjectCount() const;
@@ -129,7 +129,6 @@ public:
     void runCreation(SceneObject& root);
     void destroyAllExceptKept();
     void notifySceneLoaded();
-    std::vector<SceneObject*> sceneRoots() const;
 
 private:
     friend class SceneObject;
