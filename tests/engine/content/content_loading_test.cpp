@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
-#include "support/content_folder.h"
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
+#include "support/content_folder.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -48,7 +48,9 @@ protected:
     void SetUp() override {
         registerType<Linker>();
         registerType<Tuning>();
-        folder.write("templates/bullet.json", R"({"version":1,"root":{"name":"Bullet","components":[{"type":"ContentLinker","Health":1}]}})");
+        folder.write(
+            "templates/bullet.json",
+            R"({"version":1,"root":{"name":"Bullet","components":[{"type":"ContentLinker","Health":1}]}})");
         folder.write("templates/soldier.json", R"({
           "version": 1,
           "root": {
@@ -96,7 +98,7 @@ TEST_F(ContentLoadingTest, InstantiateDeepCopiesAndRemapsReferencesInsideTheTree
     SceneObject* gun = copy->node().findChild("Gun");
     ASSERT_TRUE(linker && hand && gun);
     EXPECT_EQ(linker->created, 1);
-    EXPECT_EQ(linker->Target.get(), hand);                      // inside: the copy's own hand
+    EXPECT_EQ(linker->Target.get(), hand); // inside: the copy's own hand
     EXPECT_EQ(linker->Partner.get(), gun->getComponent<Linker>());
     EXPECT_EQ(gun->getComponent<Linker>()->Target.get(), copy); // back-reference to the copy's root
     EXPECT_EQ(linker->Projectile, soldier->getComponent<Linker>()->Projectile); // outside: kept
@@ -113,10 +115,32 @@ TEST_F(ContentLoadingTest, InstantiateDeepCopiesAndRemapsReferencesInsideTheTree
 TEST_F(ContentLoadingTest, AComponentWithATypeFieldIsNamedByTheComponentKey) {
     TemplateRef loaded = world->content().loadTemplateFromJson(
         "memory/typed.json",
-        nlohmann::json::parse(R"({"root":{"components":[{"component":"ContentLinker","type":"enemy","Health":3}]}})"));
+        nlohmann::json::parse(
+            R"({"root":{"components":[{"component":"ContentLinker","type":"enemy","Health":3}]}})"));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->getComponent<Linker>()->type, "enemy");
     EXPECT_EQ(loaded->getComponent<Linker>()->Health, 3);
+}
+
+TEST_F(ContentLoadingTest, InspectionWritesTheDeclaredFieldsBackAsContent) {
+    TemplateRef soldier = world->content().loadTemplate("templates/soldier.json");
+    const nlohmann::json fields =
+        soldier->getComponent<Linker>()->typeInfo().fieldsToJson(*soldier->getComponent<Linker>());
+    EXPECT_EQ(fields["Health"], 80);
+    EXPECT_FLOAT_EQ(fields["Speed"].get<float>(), 1.5f);
+    EXPECT_EQ(fields["Levels"], nlohmann::json({1, 2, 3}));
+    EXPECT_EQ(fields["Target"], "Hand"); // references by the name of what they point at
+    EXPECT_EQ(fields["Projectile"], "Bullet");
+
+    // The values read back into a fresh component as they were written.
+    nlohmann::json values = {{"type", "ContentLinker"}};
+    for (const char* key : {"Health", "Speed", "Levels"})
+        values[key] = fields[key];
+    TemplateRef copy = world->content().loadTemplateFromJson(
+        "memory/copy.json", {{"root", {{"components", nlohmann::json::array({values})}}}});
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getComponent<Linker>()->Health, 80);
+    EXPECT_EQ(copy->getComponent<Linker>()->Levels, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(ContentLoadingTest, AssetsAreLoadedOnceAndShared) {
@@ -159,22 +183,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "templates/broken.json: root.components[0].Healt: unknown field of ContentLinker"},
         BrokenCase{"WrongType", R"({"root":{"components":[{"type":"ContentLinker","Health":"lots"}]}})",
                    "templates/broken.json: root.components[0].Health: expected an integer, got a string"},
-        BrokenCase{"WrongTypeInList", R"({"root":{"components":[{"type":"ContentLinker","Levels":[1,"x"]}]}})",
+        BrokenCase{"WrongTypeInList",
+                   R"({"root":{"components":[{"type":"ContentLinker","Levels":[1,"x"]}]}})",
                    "root.components[0].Levels[1]: expected an integer"},
-        BrokenCase{"DanglingReference", R"({"root":{"components":[{"type":"ContentLinker","Target":"@nobody"}]}})",
+        BrokenCase{"DanglingReference",
+                   R"({"root":{"components":[{"type":"ContentLinker","Target":"@nobody"}]}})",
                    "root.components[0].Target: no object with id \"nobody\" in this file"},
-        BrokenCase{"UnknownComponentType", R"({"root":{"children":[{"components":[{"type":"Teleporter"}]}]}})",
+        BrokenCase{"UnknownComponentType",
+                   R"({"root":{"children":[{"components":[{"type":"Teleporter"}]}]}})",
                    "root.children[0].components[0].type: unknown component type \"Teleporter\""},
-        BrokenCase{"MissingTemplateFile", R"({"root":{"components":[{"type":"ContentLinker","Projectile":"templates/none.json"}]}})",
+        BrokenCase{"MissingTemplateFile",
+                   R"({"root":{"components":[{"type":"ContentLinker","Projectile":"templates/none.json"}]}})",
                    "templates/none.json: file not found"},
-        BrokenCase{"UnknownObjectKey", R"({"root":{"nmae":"x"}})", "root.nmae: unknown key of an object description"},
+        BrokenCase{"UnknownObjectKey", R"({"root":{"nmae":"x"}})",
+                   "root.nmae: unknown key of an object description"},
         BrokenCase{"FutureVersion", R"({"version":9,"root":{}})", "version: unsupported version 9"},
         BrokenCase{"UnknownLayer", R"({"root":{"layer":"Nowhere"}})", "root.layer: unknown layer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentLoadingTest, SceneLoadDestroysTheOldSceneButKeepsSurvivors) {
-    folder.write("scenes/First.json", R"({"version":1,"objects":[{"name":"Crate"},{"template":"templates/soldier.json","name":"Hero","position":[1,0,2]}]})");
-    folder.write("scenes/Second.json", R"({"version":1,"settings":{"ambient":0.5},"objects":[{"name":"Tree"}]})");
+    folder.write(
+        "scenes/First.json",
+        R"({"version":1,"objects":[{"name":"Crate"},{"template":"templates/soldier.json","name":"Hero","position":[1,0,2]}]})");
+    folder.write("scenes/Second.json",
+                 R"({"version":1,"settings":{"ambient":0.5},"objects":[{"name":"Tree"}]})");
     folder.write("project.json", R"({"version":1,"scenes":["First","Second"]})");
     world = folder.makeWorld();
 
