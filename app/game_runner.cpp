@@ -1,12 +1,12 @@
 #include "app/game_runner.h"
 
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "app/headless_runner.h"
 #include "app/run_options.h"
 #include "app/window_runner.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace kx {
 

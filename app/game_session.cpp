@@ -2,9 +2,6 @@
 
 #include "app/sandbox_pilot.h"
 #include "app/scenario_script.h"
-
-#include <cstdio>
-
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
 #include "engine/engine_types.h"
@@ -13,6 +10,8 @@
 #include "gameplay/actors/kx_collision_matrix.h"
 #include "gameplay/gameplay_types.h"
 #include "gameplay/world/application_quit.h"
+
+#include <cstdio>
 
 namespace kx {
 
@@ -26,7 +25,8 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
     registerGameplayTypes();
     engine::registerType<SandboxPilot>();
     engine::registerType<ScenarioScript>();
-    std::string content = options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
+    std::string content =
+        options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
     world_ = std::make_unique<engine::World>(content, options.seed);
     kx::applyCollisionMatrix(*world_);
     if (!options.tracePath.empty()) {
@@ -38,7 +38,8 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
         world_->setTraceSink([this](const nlohmann::json& event) { trace_ << event.dump() << '\n'; });
     }
     if (!options.inputPath.empty()) {
-        std::unique_ptr<engine::ScriptedInputSource> script = engine::ScriptedInputSource::load(options.inputPath, error);
+        std::unique_ptr<engine::ScriptedInputSource> script =
+            engine::ScriptedInputSource::load(options.inputPath, error);
         if (!script) return false;
         world_->system<engine::InputSystem>().setSource(std::move(script));
     }
@@ -78,7 +79,8 @@ bool GameSession::finished(const RunOptions& options) const {
 
 std::string GameSession::summary() const {
     char text[256];
-    std::snprintf(text, sizeof text, "scene %s: %lld frames, %.2f s game time, %d objects alive, %d warnings, %d errors",
+    std::snprintf(text, sizeof text,
+                  "scene %s: %lld frames, %.2f s game time, %d objects alive, %d warnings, %d errors",
                   world_->scenes().activeSceneName().c_str(), static_cast<long long>(world_->frame()),
                   world_->time().time, world_->liveObjectCount(), world_->log().warningCount(),
                   world_->log().errorCount());

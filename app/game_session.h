@@ -3,12 +3,12 @@
 // One game run: the world, its content, the first scene, the trace file and scripted input.
 // Shared by the headless runner and the window.
 
+#include "app/run_options.h"
+#include "engine/scene/world.h"
+
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include "app/run_options.h"
-#include "engine/scene/world.h"
 
 namespace kx {
 

@@ -1,9 +1,9 @@
 #include "app/headless_runner.h"
 
-#include <cstdio>
-
 #include "app/game_session.h"
 #include "engine/content/scene_manager.h"
+
+#include <cstdio>
 
 namespace kx {
 

@@ -1,3 +1,5 @@
 #include "app/game_runner.h"
 
-int main(int argc, char** argv) { return kx::runGame(argc, argv); }
+int main(int argc, char** argv) {
+    return kx::runGame(argc, argv);
+}

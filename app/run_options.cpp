@@ -47,7 +47,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             std::string text;
             if (!value(text)) return false;
             if (!parseNumber(text, out) || out < min) {
-                error = arg + ": expected a number of at least " + std::to_string(min) + ", got \"" + text + "\"";
+                error =
+                    arg + ": expected a number of at least " + std::to_string(min) + ", got \"" + text + "\"";
                 return false;
             }
             return true;

@@ -8,18 +8,18 @@ namespace kx {
 
 // What one run of the game does, from the command line.
 struct RunOptions {
-    std::string contentDir;           // default: the build's content folder, or KX_CONTENT_DIR
-    std::string scene;                // default: the first scene of the build list
-    std::optional<long> frames;       // stop after this many frames
-    std::optional<double> seconds;    // or after this much game time
+    std::string contentDir;            // default: the build's content folder, or KX_CONTENT_DIR
+    std::string scene;                 // default: the first scene of the build list
+    std::optional<long> frames;        // stop after this many frames
+    std::optional<double> seconds;     // or after this much game time
     float frameSeconds = 1.0f / 60.0f; // fixed frame time of headless runs
     unsigned seed = 1;
-    std::string tracePath;            // JSON lines of messages, log lines, objects and scene loads
-    std::string inputPath;            // scripted input timeline
-    bool headless = false;            // force headless even with a display
-    std::string screenshotPath;       // window runs: write this frame to PNG ...
-    long screenshotFrame = 1;         // ... after drawing this frame
-    bool quiet = false;               // no progress lines
+    std::string tracePath;      // JSON lines of messages, log lines, objects and scene loads
+    std::string inputPath;      // scripted input timeline
+    bool headless = false;      // force headless even with a display
+    std::string screenshotPath; // window runs: write this frame to PNG ...
+    long screenshotFrame = 1;   // ... after drawing this frame
+    bool quiet = false;         // no progress lines
     bool help = false;
 };
 

@@ -14,9 +14,9 @@ public:
     static constexpr const char* kTypeName = "SandboxPilot";
     static void describe(engine::TypeBuilder<SandboxPilot>& t);
 
-    float speed = 5.0f;          // metres per second at full input
-    float dragRadius = 80.0f;    // pixels of touch drag that give full input
-    float turnSpeed = 540.0f;    // degrees per second toward the direction of travel
+    float speed = 5.0f;       // metres per second at full input
+    float dragRadius = 80.0f; // pixels of touch drag that give full input
+    float turnSpeed = 540.0f; // degrees per second toward the direction of travel
 
     void update() override;
 

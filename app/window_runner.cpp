@@ -1,8 +1,5 @@
 #include "app/window_runner.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "app/game_session.h"
 #include "engine/content/scene_manager.h"
 #include "engine/input/input_system.h"
@@ -10,13 +7,17 @@
 #include "engine/platform/game_loop.h"
 #include "engine/platform/game_window.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace kx {
 
 std::optional<int> runWindowed(const RunOptions& options) {
     if (!engine::displayAvailable()) return std::nullopt;
     engine::GameWindow window;
     if (!window.open({.title = "Kx", .width = 1280, .height = 720})) {
-        std::fprintf(stderr, "kx_game: cannot open a window (%s); running headless\n", window.error().c_str());
+        std::fprintf(stderr, "kx_game: cannot open a window (%s); running headless\n",
+                     window.error().c_str());
         return std::nullopt;
     }
     GameSession session;
@@ -31,11 +32,13 @@ std::optional<int> runWindowed(const RunOptions& options) {
 
     engine::GameLoopOptions loop;
     loop.beforeFrame = [&session](int64_t) { return !session.quitRequested(); };
-    const bool scripted = options.frames.has_value() || !options.screenshotPath.empty() || options.seconds.has_value();
+    const bool scripted =
+        options.frames.has_value() || !options.screenshotPath.empty() || options.seconds.has_value();
     if (scripted) loop.fixedFrameSeconds = options.frameSeconds;
     if (options.frames) loop.frameLimit = *options.frames;
     if (options.seconds) {
-        loop.frameLimit = std::max<int64_t>(loop.frameLimit, static_cast<int64_t>(*options.seconds / options.frameSeconds));
+        loop.frameLimit =
+            std::max<int64_t>(loop.frameLimit, static_cast<int64_t>(*options.seconds / options.frameSeconds));
     }
     if (!options.screenshotPath.empty()) {
         loop.screenshotFrame = options.screenshotFrame - 1;
@@ -49,7 +52,8 @@ std::optional<int> runWindowed(const RunOptions& options) {
     std::printf("kx_game: done, %s\n", session.summary().c_str());
     if (!options.screenshotPath.empty()) {
         if (!result.screenshotSaved) {
-            std::fprintf(stderr, "kx_game: the screenshot \"%s\" was not written\n", options.screenshotPath.c_str());
+            std::fprintf(stderr, "kx_game: the screenshot \"%s\" was not written\n",
+                         options.screenshotPath.c_str());
             return 1;
         }
         std::printf("kx_game: screenshot written to %s\n", options.screenshotPath.c_str());

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include "app/run_options.h"
+
+#include <optional>
 
 namespace kx {
 

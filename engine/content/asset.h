@@ -2,11 +2,11 @@
 
 // Settings assets: shared, read-mostly data loaded once per run and referenced by path.
 
-#include <string>
-
 #include "engine/scene/field_traits.h"
 #include "engine/scene/object_ref.h"
 #include "engine/scene/reflection.h"
+
+#include <string>
 
 namespace engine {
 
@@ -43,7 +43,8 @@ private:
 };
 
 template <class T> struct FieldTraits<AssetRef<T>> {
-    static bool read(AssetRef<T>& field, const nlohmann::json& value, ReadContext& context, std::string& error) {
+    static bool read(AssetRef<T>& field, const nlohmann::json& value, ReadContext& context,
+                     std::string& error) {
         if (value.is_null() || (value.is_string() && value.get<std::string>().empty())) {
             field = AssetRef<T>();
             return true;
@@ -60,7 +61,9 @@ template <class T> struct FieldTraits<AssetRef<T>> {
     static nlohmann::json write(const AssetRef<T>& field) {
         return field ? nlohmann::json(field->path()) : nlohmann::json();
     }
-    static void copy(AssetRef<T>& destination, const AssetRef<T>& source, const CloneMap&) { destination = source; }
+    static void copy(AssetRef<T>& destination, const AssetRef<T>& source, const CloneMap&) {
+        destination = source;
+    }
 };
 
 } // namespace engine

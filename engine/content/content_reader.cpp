@@ -1,15 +1,16 @@
 #include "engine/content/content_reader.h"
 
-#include <set>
-
 #include "engine/scene/field_traits.h"
 #include "engine/scene/world.h"
+
+#include <set>
 
 namespace engine {
 
 namespace {
-const std::set<std::string> kObjectKeys = {"name", "id", "tag", "layer", "active", "position", "rotation",
-                                          "scale", "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",       "id",       "tag",      "layer",
+                                           "active",     "position", "rotation", "scale",
+                                           "components", "children", "template"};
 } // namespace
 
 ContentReader::ContentReader(ContentStore& store, World& world, std::string file)
@@ -23,7 +24,8 @@ bool ContentReader::fail(const std::string& path, const std::string& reason) {
     return false;
 }
 
-SceneObject* ContentReader::buildObject(const nlohmann::json& desc, SceneObject* parent, const std::string& path) {
+SceneObject* ContentReader::buildObject(const nlohmann::json& desc, SceneObject* parent,
+                                        const std::string& path) {
     if (!desc.is_object()) {
         fail(path, "expected an object description");
         return nullptr;
@@ -70,7 +72,8 @@ SceneObject* ContentReader::buildObject(const nlohmann::json& desc, SceneObject*
     return object;
 }
 
-bool ContentReader::applyObjectKeys(SceneObject& object, const nlohmann::json& desc, const std::string& path) {
+bool ContentReader::applyObjectKeys(SceneObject& object, const nlohmann::json& desc,
+                                    const std::string& path) {
     std::string reason;
     for (auto it = desc.begin(); it != desc.end(); ++it) {
         const std::string& key = it.key();
@@ -80,7 +83,8 @@ bool ContentReader::applyObjectKeys(SceneObject& object, const nlohmann::json& d
             if (!value.is_string()) return fail(at, "expected a string");
             object.setName(value.get<std::string>());
         } else if (key == "id") {
-            if (!value.is_string() || value.get<std::string>().empty()) return fail(at, "expected a non-empty string");
+            if (!value.is_string() || value.get<std::string>().empty())
+                return fail(at, "expected a non-empty string");
             if (!ids_.emplace(value.get<std::string>(), object.ref()).second) {
                 return fail(at, "duplicate id \"" + value.get<std::string>() + "\"");
             }
@@ -135,7 +139,8 @@ bool ContentReader::addComponents(SceneObject& object, const nlohmann::json& lis
         }
         const TypeInfo* type = TypeRegistry::instance().find(typeName->get<std::string>());
         if (!type || !type->isA(Component::staticType()) || !type->canCreate()) {
-            return fail(at + "." + typeKey, "unknown component type \"" + typeName->get<std::string>() + "\"");
+            return fail(at + "." + typeKey,
+                        "unknown component type \"" + typeName->get<std::string>() + "\"");
         }
         if (auto enabled = desc.find("enabled"); enabled != desc.end() && !enabled->is_boolean()) {
             return fail(at + ".enabled", "expected true or false");
@@ -144,7 +149,8 @@ bool ContentReader::addComponents(SceneObject& object, const nlohmann::json& lis
         Component* component = overrides ? object.getComponent(*type) : nullptr;
         if (!component) component = object.addComponent(*type);
         if (!component) return fail(at + ".type", "cannot create \"" + type->name() + "\"");
-        if (auto enabled = desc.find("enabled"); enabled != desc.end()) component->setEnabled(enabled->get<bool>());
+        if (auto enabled = desc.find("enabled"); enabled != desc.end())
+            component->setEnabled(enabled->get<bool>());
         pending_.push_back({Ref<Component>(component), &desc, at});
     }
     return true;
@@ -156,9 +162,9 @@ bool ContentReader::readAllFields() {
         if (!component) continue;
         std::string reason;
         const bool namedByComponentKey = entry.desc->contains("component");
-        const std::vector<std::string_view> skip =
-            namedByComponentKey ? std::vector<std::string_view>{"component", "enabled"}
-                                : std::vector<std::string_view>{"type", "enabled"};
+        const std::vector<std::string_view> skip = namedByComponentKey
+                                                       ? std::vector<std::string_view>{"component", "enabled"}
+                                                       : std::vector<std::string_view>{"type", "enabled"};
         if (!component->typeInfo().readFields(*component, *entry.desc, *this, reason, skip)) {
             // reason is "Key: why" or "Key.sub: why"
             auto colon = reason.find(": ");
@@ -196,7 +202,8 @@ bool ContentReader::loadTemplate(const std::string& path, TemplateRef& out, std:
     return store_.loadTemplateChecked(path, out, error);
 }
 
-bool ContentReader::loadAsset(const std::string& path, const TypeInfo& type, Reflected*& out, std::string& error) {
+bool ContentReader::loadAsset(const std::string& path, const TypeInfo& type, Reflected*& out,
+                              std::string& error) {
     return store_.loadAssetChecked(path, type, out, error);
 }
 

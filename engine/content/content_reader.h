@@ -4,13 +4,13 @@
 // first every object and component (so "@id" references can point anywhere in the file),
 // then every field.
 
+#include "engine/content/content_store.h"
+#include "engine/scene/object_ref.h"
+
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include "engine/content/content_store.h"
-#include "engine/scene/object_ref.h"
 
 namespace engine {
 
@@ -33,7 +33,8 @@ public:
     World& world() override { return world_; }
     bool resolveObject(const std::string& reference, ObjectRef& out, std::string& error) override;
     bool loadTemplate(const std::string& path, TemplateRef& out, std::string& error) override;
-    bool loadAsset(const std::string& path, const TypeInfo& type, Reflected*& out, std::string& error) override;
+    bool loadAsset(const std::string& path, const TypeInfo& type, Reflected*& out,
+                   std::string& error) override;
 
 private:
     struct PendingFields {
@@ -44,7 +45,8 @@ private:
 
     bool fail(const std::string& path, const std::string& reason);
     bool applyObjectKeys(SceneObject& object, const nlohmann::json& desc, const std::string& path);
-    bool addComponents(SceneObject& object, const nlohmann::json& list, const std::string& path, bool overrides);
+    bool addComponents(SceneObject& object, const nlohmann::json& list, const std::string& path,
+                       bool overrides);
 
     ContentStore& store_;
     World& world_;

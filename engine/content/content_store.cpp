@@ -1,11 +1,11 @@
 #include "engine/content/content_store.h"
 
+#include "engine/content/content_reader.h"
+#include "engine/scene/world.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "engine/content/content_reader.h"
-#include "engine/scene/world.h"
 
 namespace engine {
 
@@ -98,10 +98,12 @@ bool checkVersion(const nlohmann::json& json, ContentError& error) {
     return true;
 }
 
-bool checkTopLevelKeys(const nlohmann::json& json, std::initializer_list<const char*> allowed, ContentError& error) {
+bool checkTopLevelKeys(const nlohmann::json& json, std::initializer_list<const char*> allowed,
+                       ContentError& error) {
     for (auto it = json.begin(); it != json.end(); ++it) {
         bool known = false;
-        for (const char* key : allowed) known = known || it.key() == key;
+        for (const char* key : allowed)
+            known = known || it.key() == key;
         if (!known) {
             error.path = it.key();
             error.reason = "unknown top-level key";
@@ -241,7 +243,8 @@ Reflected* ContentStore::loadAsset(const std::string& path, const TypeInfo& type
     return nullptr;
 }
 
-Reflected* ContentStore::loadAssetFromJson(const std::string& path, const nlohmann::json& json, const TypeInfo& type) {
+Reflected* ContentStore::loadAssetFromJson(const std::string& path, const nlohmann::json& json,
+                                           const TypeInfo& type) {
     Reflected* out = nullptr;
     ContentError failure;
     if (!buildAsset(path, json, type, out, failure)) {
@@ -271,7 +274,8 @@ bool ContentStore::loadSceneTemplates(const std::string& path, std::vector<Scene
     ContentReader reader(*this, world_, path);
     roots.clear();
     for (size_t i = 0; i < objects->size(); ++i) {
-        SceneObject* object = reader.buildObject((*objects)[i], nullptr, "objects[" + std::to_string(i) + "]");
+        SceneObject* object =
+            reader.buildObject((*objects)[i], nullptr, "objects[" + std::to_string(i) + "]");
         if (!object) break;
         roots.push_back(object);
     }
@@ -295,7 +299,8 @@ void ContentStore::loadProjectSettings() {
         failure.reason = std::move(reason);
         report(failure);
     };
-    if (!checkVersion(*json, failure) || !checkTopLevelKeys(*json, {"version", "layers", "tags", "scenes"}, failure)) {
+    if (!checkVersion(*json, failure) ||
+        !checkTopLevelKeys(*json, {"version", "layers", "tags", "scenes"}, failure)) {
         report(failure);
         return;
     }

@@ -4,15 +4,15 @@
 // JSON documents, each once per run and cached by path. A broken file gives one error line
 // naming the file, the JSON path and the reason, and the load returns nothing.
 
+#include "engine/content/asset.h"
+#include "engine/scene/object_ref.h"
+
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/content/asset.h"
-#include "engine/scene/object_ref.h"
 
 namespace engine {
 
@@ -42,13 +42,16 @@ public:
 
     TemplateRef loadTemplate(const std::string& path);
     Reflected* loadAsset(const std::string& path, const TypeInfo& type);
-    template <class T> T* asset(const std::string& path) { return static_cast<T*>(loadAsset(path, T::staticType())); }
+    template <class T> T* asset(const std::string& path) {
+        return static_cast<T*>(loadAsset(path, T::staticType()));
+    }
     // Reads an asset held in memory (tests, generated settings) under a virtual path.
     Reflected* loadAssetFromJson(const std::string& path, const nlohmann::json& json, const TypeInfo& type);
 
     // Builds template objects for the top-level objects of a scene file; the caller copies them
     // into the scene and then releases them.
-    bool loadSceneTemplates(const std::string& path, std::vector<SceneObject*>& roots, nlohmann::json& settings);
+    bool loadSceneTemplates(const std::string& path, std::vector<SceneObject*>& roots,
+                            nlohmann::json& settings);
     // Builds a template from JSON held in memory (tests, tools) under a virtual path.
     TemplateRef loadTemplateFromJson(const std::string& path, const nlohmann::json& json);
 
@@ -74,9 +77,10 @@ private:
     std::optional<nlohmann::json> parseFile(const std::string& path, ContentError& error) const;
     bool loadTemplateChecked(const std::string& path, TemplateRef& out, std::string& error);
     bool loadAssetChecked(const std::string& path, const TypeInfo& type, Reflected*& out, std::string& error);
-    bool buildTemplate(const std::string& path, const nlohmann::json& json, TemplateRef& out, ContentError& error);
-    bool buildAsset(const std::string& path, const nlohmann::json& json, const TypeInfo& type, Reflected*& out,
-                    ContentError& error);
+    bool buildTemplate(const std::string& path, const nlohmann::json& json, TemplateRef& out,
+                       ContentError& error);
+    bool buildAsset(const std::string& path, const nlohmann::json& json, const TypeInfo& type,
+                    Reflected*& out, ContentError& error);
 
     World& world_; // non-owning: the world owns the store
     std::string root_;

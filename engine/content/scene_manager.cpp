@@ -1,17 +1,21 @@
 #include "engine/content/scene_manager.h"
 
-#include <algorithm>
-
 #include "engine/content/content_store.h"
 #include "engine/scene/world.h"
+
+#include <algorithm>
 
 namespace engine {
 
 SceneManager::SceneManager(World& world) : world_(world) {}
 
-std::string SceneManager::scenePath(const std::string& name) { return "scenes/" + name + ".json"; }
+std::string SceneManager::scenePath(const std::string& name) {
+    return "scenes/" + name + ".json";
+}
 
-const std::vector<std::string>& SceneManager::buildList() const { return world_.content().buildScenes(); }
+const std::vector<std::string>& SceneManager::buildList() const {
+    return world_.content().buildScenes();
+}
 
 int SceneManager::buildIndexOf(const std::string& name) const {
     const auto& list = buildList();
@@ -19,7 +23,9 @@ int SceneManager::buildIndexOf(const std::string& name) const {
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-void SceneManager::loadScene(const std::string& name) { pending_ = name; }
+void SceneManager::loadScene(const std::string& name) {
+    pending_ = name;
+}
 
 void SceneManager::loadScene(int buildIndex) {
     const auto& list = buildList();
@@ -38,7 +44,9 @@ std::shared_ptr<SceneLoadOperation> SceneManager::loadSceneAsync(const std::stri
     return operation;
 }
 
-bool SceneManager::loadSceneNow(const std::string& name) { return performLoad(name); }
+bool SceneManager::loadSceneNow(const std::string& name) {
+    return performLoad(name);
+}
 
 void SceneManager::processPendingLoad() {
     std::optional<std::string> next;
@@ -72,7 +80,8 @@ bool SceneManager::performLoad(const std::string& name) {
     activeSettings_ = settings;
     if (world_.tracing()) world_.trace({{"event", "sceneLoad"}, {"scene", name}});
     std::vector<ObjectRef> templateRefs;
-    for (SceneObject* t : templates) templateRefs.push_back(t->ref());
+    for (SceneObject* t : templates)
+        templateRefs.push_back(t->ref());
     world_.instantiateAll(templates);
     for (const ObjectRef& ref : templateRefs) {
         if (SceneObject* t = ref.get()) world_.destroyImmediate(*t);

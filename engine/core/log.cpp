@@ -7,10 +7,14 @@ namespace engine {
 
 const char* toString(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
@@ -25,7 +29,8 @@ void Log::write(LogLevel level, std::string_view text) {
     }
     // Copy: a listener may add or remove listeners.
     auto listeners = listeners_;
-    for (auto& [id, listener] : listeners) listener(line);
+    for (auto& [id, listener] : listeners)
+        listener(line);
 }
 
 int Log::addListener(Listener listener) {

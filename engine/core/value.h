@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/math.h"
+
 #include <string>
 #include <variant>
-
-#include "engine/core/math.h"
 
 namespace engine {
 
@@ -12,7 +12,9 @@ using MessageArg = std::variant<std::monostate, int, float, bool, Vec3, std::str
 
 enum class ArgKind { None, Int, Float, Bool, Vector, String };
 
-inline ArgKind argKind(const MessageArg& arg) { return static_cast<ArgKind>(arg.index()); }
+inline ArgKind argKind(const MessageArg& arg) {
+    return static_cast<ArgKind>(arg.index());
+}
 const char* toString(ArgKind kind);
 std::string describe(const MessageArg& arg);
 

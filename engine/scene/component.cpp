@@ -21,9 +21,15 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-Log& Component::log() const { return world().log(); }
-Random& Component::random() const { return world().random(); }
-const Time& Component::time() const { return world().time(); }
+Log& Component::log() const {
+    return world().log();
+}
+Random& Component::random() const {
+    return world().random();
+}
+const Time& Component::time() const {
+    return world().time();
+}
 
 void Component::sendMessage(std::string_view name, MessageArg arg, bool receiverRequired) {
     world().send(object(), name, arg, receiverRequired, this);
@@ -37,12 +43,20 @@ void Component::callLater(std::string_view method, float delaySeconds) {
     world().delayedCalls().schedule(id_, method, world().time().time + std::max(0.0f, delaySeconds));
 }
 
-void Component::cancelLater(std::string_view method) { world().delayedCalls().cancel(id_, method); }
+void Component::cancelLater(std::string_view method) {
+    world().delayedCalls().cancel(id_, method);
+}
 
-bool Component::isCallPending(std::string_view method) const { return world().delayedCalls().pending(id_, method); }
+bool Component::isCallPending(std::string_view method) const {
+    return world().delayedCalls().pending(id_, method);
+}
 
-Component* resolveComponent(World* world, SlotId id) { return world ? world->resolveComponent(id) : nullptr; }
+Component* resolveComponent(World* world, SlotId id) {
+    return world ? world->resolveComponent(id) : nullptr;
+}
 
-SceneObject* ObjectRef::get() const { return world_ ? world_->resolve(id_) : nullptr; }
+SceneObject* ObjectRef::get() const {
+    return world_ ? world_->resolve(id_) : nullptr;
+}
 
 } // namespace engine

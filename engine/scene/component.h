@@ -10,14 +10,14 @@
 //   physics contacts and animation callbacks - from the physics and animation systems
 //   onDisable / onDestroy - when it stops being active and enabled; when it is destroyed
 
-#include <string_view>
-#include <vector>
-
 #include "engine/core/value.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
+
+#include <string_view>
+#include <vector>
 
 namespace engine {
 

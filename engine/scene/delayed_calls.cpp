@@ -1,8 +1,8 @@
 #include "engine/scene/delayed_calls.h"
 
-#include <algorithm>
-
 #include "engine/scene/world.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -38,7 +38,8 @@ void DelayedCalls::runDue(World& world, double now) {
         if (!component) continue;
         const MessageHandler* handler = component->typeInfo().findHandler(call.method);
         if (!handler || handler->parameter != ArgKind::None) {
-            world.log().error("Delayed call \"" + call.method + "\" has no receiver on " + component->typeInfo().name());
+            world.log().error("Delayed call \"" + call.method + "\" has no receiver on " +
+                              component->typeInfo().name());
             continue;
         }
         handler->invoke(*component, MessageArg{});

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/core/slot_id.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/core/slot_id.h"
 
 namespace engine {
 

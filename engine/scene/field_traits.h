@@ -3,16 +3,17 @@
 // FieldTraits for value types: numbers, strings, vectors, rotations, colours, lists and
 // described structs. References have theirs in object_ref.h.
 
-#include <string>
-#include <vector>
-
 #include "engine/core/math.h"
 #include "engine/scene/reflection.h"
+
+#include <string>
+#include <vector>
 
 namespace engine {
 
 namespace detail {
-bool readNumbers(const nlohmann::json& value, float* out, size_t minCount, size_t maxCount, std::string& error);
+bool readNumbers(const nlohmann::json& value, float* out, size_t minCount, size_t maxCount,
+                 std::string& error);
 const char* jsonTypeName(const nlohmann::json& value);
 } // namespace detail
 
@@ -115,8 +116,8 @@ template <class T> struct FieldTraits<std::vector<T>> {
         std::vector<T> items(value.size());
         for (size_t i = 0; i < value.size(); ++i) {
             if (!FieldTraits<T>::read(items[i], value[i], context, error)) {
-                error = "[" + std::to_string(i) + "]" + (error.starts_with(".") || error.starts_with("[") ? "" : ": ") +
-                        error;
+                error = "[" + std::to_string(i) + "]" +
+                        (error.starts_with(".") || error.starts_with("[") ? "" : ": ") + error;
                 return false;
             }
         }
@@ -125,12 +126,14 @@ template <class T> struct FieldTraits<std::vector<T>> {
     }
     static nlohmann::json write(const std::vector<T>& field) {
         nlohmann::json out = nlohmann::json::array();
-        for (const T& item : field) out.push_back(FieldTraits<T>::write(item));
+        for (const T& item : field)
+            out.push_back(FieldTraits<T>::write(item));
         return out;
     }
     static void copy(std::vector<T>& destination, const std::vector<T>& source, const CloneMap& map) {
         destination.resize(source.size());
-        for (size_t i = 0; i < source.size(); ++i) FieldTraits<T>::copy(destination[i], source[i], map);
+        for (size_t i = 0; i < source.size(); ++i)
+            FieldTraits<T>::copy(destination[i], source[i], map);
     }
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/scene/field_traits.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "engine/scene/field_traits.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/scene/node.h"
 
-#include <algorithm>
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "engine/scene/scene_object.h"
 #include "engine/scene/world.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine {
 
@@ -33,7 +33,8 @@ SceneObject* Node::findDescendant(std::string_view name) const {
 
 SceneObject* Node::root() const {
     SceneObject* current = &owner_;
-    while (SceneObject* p = current->node().parentObject()) current = p;
+    while (SceneObject* p = current->node().parentObject())
+        current = p;
     return current;
 }
 
@@ -91,7 +92,9 @@ Vec3 Node::lossyScale() const {
     return p ? p->node().lossyScale() * localScale_ : localScale_;
 }
 
-Vec3 Node::transformPoint(const Vec3& local) const { return Vec3(worldMatrix() * glm::vec4(local, 1.0f)); }
+Vec3 Node::transformPoint(const Vec3& local) const {
+    return Vec3(worldMatrix() * glm::vec4(local, 1.0f));
+}
 
 Vec3 Node::inverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(worldMatrix()) * glm::vec4(world, 1.0f));

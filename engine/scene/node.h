@@ -3,10 +3,10 @@
 // A scene object's place in the hierarchy: parent, children and local pose, with world-space
 // reads and writes derived through the ancestors.
 
-#include <vector>
-
 #include "engine/core/math.h"
 #include "engine/scene/object_ref.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -24,10 +24,10 @@ public:
     const std::vector<ObjectRef>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     SceneObject* child(int index) const;
-    SceneObject* findChild(std::string_view name) const;          // direct children only
-    SceneObject* findDescendant(std::string_view name) const;     // depth first, children in order
+    SceneObject* findChild(std::string_view name) const;      // direct children only
+    SceneObject* findDescendant(std::string_view name) const; // depth first, children in order
     SceneObject* root() const;
-    bool isDescendantOf(const SceneObject& ancestor) const;       // true for the object itself
+    bool isDescendantOf(const SceneObject& ancestor) const; // true for the object itself
 
     // Re-parents; keeps the world pose unless `keepWorldPose` is false. A parent inside this
     // object's own subtree is refused.

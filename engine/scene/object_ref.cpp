@@ -7,7 +7,8 @@ namespace engine {
 
 namespace detail {
 
-bool readObjectReference(const nlohmann::json& value, ReadContext& context, ObjectRef& out, std::string& error) {
+bool readObjectReference(const nlohmann::json& value, ReadContext& context, ObjectRef& out,
+                         std::string& error) {
     if (value.is_null()) {
         out = ObjectRef();
         return true;

@@ -3,11 +3,11 @@
 // Handles to scene objects and components. A handle is a slot index plus a generation; it
 // resolves to nothing once its target is destroyed, so "gone" is an ordinary branch.
 
-#include <cassert>
-#include <string>
-
 #include "engine/core/slot_id.h"
 #include "engine/scene/reflection.h"
+
+#include <cassert>
+#include <string>
 
 namespace engine {
 
@@ -34,7 +34,9 @@ public:
     World* world() const { return world_; }
     void reset() { *this = ObjectRef(); }
 
-    friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.id_ == b.id_ && a.world_ == b.world_; }
+    friend bool operator==(const ObjectRef& a, const ObjectRef& b) {
+        return a.id_ == b.id_ && a.world_ == b.world_;
+    }
 
 private:
     World* world_ = nullptr; // non-owning; the world outlives every handle into it
@@ -65,8 +67,8 @@ public:
     World* world() const { return world_; }
 
     template <class U> friend class Ref;
-    template <class U> Ref(const Ref<U>& other) requires std::is_base_of_v<T, U>
-        : world_(other.world_), id_(other.id_) {}
+    template <class U>
+    Ref(const Ref<U>& other) requires std::is_base_of_v<T, U> : world_(other.world_), id_(other.id_) {}
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_ && a.world_ == b.world_; }
 
@@ -107,19 +109,22 @@ public:
     // "@id" names an object of the same file.
     virtual bool resolveObject(const std::string& reference, ObjectRef& out, std::string& error) = 0;
     virtual bool loadTemplate(const std::string& path, TemplateRef& out, std::string& error) = 0;
-    virtual bool loadAsset(const std::string& path, const TypeInfo& type, Reflected*& out, std::string& error) = 0;
+    virtual bool loadAsset(const std::string& path, const TypeInfo& type, Reflected*& out,
+                           std::string& error) = 0;
 };
 
 namespace detail {
 // Finds the first component of `type` on the object named by a reference string.
 bool resolveComponentReference(const nlohmann::json& value, ReadContext& context, const TypeInfo& type,
                                Component*& out, std::string& error);
-bool readObjectReference(const nlohmann::json& value, ReadContext& context, ObjectRef& out, std::string& error);
+bool readObjectReference(const nlohmann::json& value, ReadContext& context, ObjectRef& out,
+                         std::string& error);
 nlohmann::json writeObjectReference(const ObjectRef& ref);
 } // namespace detail
 
 template <> struct FieldTraits<ObjectRef> {
-    static bool read(ObjectRef& field, const nlohmann::json& value, ReadContext& context, std::string& error) {
+    static bool read(ObjectRef& field, const nlohmann::json& value, ReadContext& context,
+                     std::string& error) {
         return detail::readObjectReference(value, context, field, error);
     }
     static nlohmann::json write(const ObjectRef& field) { return detail::writeObjectReference(field); }
@@ -130,7 +135,8 @@ template <> struct FieldTraits<ObjectRef> {
 
 // Templates are named by content path ("templates/bullet.json") or, within a file, by "@id".
 template <> struct FieldTraits<TemplateRef> {
-    static bool read(TemplateRef& field, const nlohmann::json& value, ReadContext& context, std::string& error);
+    static bool read(TemplateRef& field, const nlohmann::json& value, ReadContext& context,
+                     std::string& error);
     static nlohmann::json write(const TemplateRef& field);
     static void copy(TemplateRef& destination, const TemplateRef& source, const CloneMap& map) {
         destination = TemplateRef(map.mapObject(source.root()));

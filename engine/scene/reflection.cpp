@@ -11,7 +11,8 @@ bool TypeInfo::isA(const TypeInfo& other) const {
 
 std::vector<const FieldInfo*> TypeInfo::allFields() const {
     std::vector<const FieldInfo*> fields = parent_ ? parent_->allFields() : std::vector<const FieldInfo*>{};
-    for (const FieldInfo& field : fields_) fields.push_back(&field);
+    for (const FieldInfo& field : fields_)
+        fields.push_back(&field);
     return fields;
 }
 
@@ -46,12 +47,13 @@ nlohmann::json TypeInfo::fieldsToJsonAt(const void* object) const {
     return out;
 }
 
-bool TypeInfo::readFieldsAt(void* object, const nlohmann::json& value, ReadContext& context, std::string& error,
-                            const std::vector<std::string_view>& skipKeys) const {
+bool TypeInfo::readFieldsAt(void* object, const nlohmann::json& value, ReadContext& context,
+                            std::string& error, const std::vector<std::string_view>& skipKeys) const {
     for (auto it = value.begin(); it != value.end(); ++it) {
         const std::string& key = it.key();
         bool skipped = false;
-        for (std::string_view skip : skipKeys) skipped = skipped || skip == key;
+        for (std::string_view skip : skipKeys)
+            skipped = skipped || skip == key;
         if (skipped) continue;
         const FieldInfo* field = findField(key);
         if (!field) {
@@ -73,7 +75,9 @@ TypeRegistry& TypeRegistry::instance() {
     return registry;
 }
 
-void TypeRegistry::add(const TypeInfo& info) { types_[info.name()] = &info; }
+void TypeRegistry::add(const TypeInfo& info) {
+    types_[info.name()] = &info;
+}
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
     auto it = types_.find(name);

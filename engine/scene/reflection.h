@@ -7,6 +7,8 @@
 // template, inspection (writing fields back to JSON) and message dispatch. Nothing is
 // discovered at run time: a type that is not described has no fields and answers no message.
 
+#include "engine/core/value.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,8 +17,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "engine/core/value.h"
 
 namespace engine {
 
@@ -221,7 +221,9 @@ private:
 };
 
 template <class Self>
-concept Describable = requires(TypeBuilder<Self>& builder) { Self::describe(builder); };
+concept Describable = requires(TypeBuilder<Self>& builder) {
+    Self::describe(builder);
+};
 
 // Name → TypeInfo for every type that content files may name.
 class TypeRegistry {
@@ -259,12 +261,16 @@ private:
     }
 };
 
-template <class T> void registerType() { TypeRegistry::instance().add(T::staticType()); }
+template <class T> void registerType() {
+    TypeRegistry::instance().add(T::staticType());
+}
 
 // Plain data structs inside fields (entries of a list, nested settings) describe their
 // fields with `static void describeFields(TypeBuilder<S, S>&)` and `kTypeName`.
 template <class S>
-concept DescribedStruct = requires(TypeBuilder<S, S>& builder) { S::describeFields(builder); };
+concept DescribedStruct = requires(TypeBuilder<S, S>& builder) {
+    S::describeFields(builder);
+};
 
 template <DescribedStruct S> const TypeInfo& structType() {
     static const TypeInfo info = [] {

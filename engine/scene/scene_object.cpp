@@ -19,7 +19,9 @@ void SceneObject::setActive(bool active) {
     world_.onActivityChanged(*this);
 }
 
-Component* SceneObject::addComponent(const TypeInfo& type) { return world_.attachComponent(*this, type, true); }
+Component* SceneObject::addComponent(const TypeInfo& type) {
+    return world_.attachComponent(*this, type, true);
+}
 
 Component* SceneObject::getComponent(const TypeInfo& type) const {
     for (const auto& component : components_) {

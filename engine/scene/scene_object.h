@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/scene/node.h"
+#include "engine/scene/object_ref.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/scene/node.h"
-#include "engine/scene/object_ref.h"
 
 namespace engine {
 
@@ -60,7 +60,8 @@ public:
 
 private:
     friend class World;
-    template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     World& world_;
     SlotId id_;

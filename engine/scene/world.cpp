@@ -1,9 +1,9 @@
 #include "engine/scene/world.h"
 
-#include <algorithm>
-
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -28,7 +28,8 @@ World::World(std::string contentRoot, uint32_t seed)
 
 World::~World() {
     // Destroy scene objects with their hooks while every system still exists, then templates.
-    for (SceneObject* root : rootObjects()) destroyObjectNow(*root);
+    for (SceneObject* root : rootObjects())
+        destroyObjectNow(*root);
     for (auto& slot : objectSlots_) {
         if (slot.object && !slot.object->node().parent()) destroyObjectNow(*slot.object);
     }
@@ -89,7 +90,8 @@ Component* World::attachComponent(SceneObject& object, const TypeInfo& type, boo
     std::unique_ptr<Reflected> created = type.create();
     auto* component = dynamic_cast<Component*>(created.get());
     if (!component) {
-        log_.error("Cannot add \"" + type.name() + "\" to \"" + object.name() + "\": not a creatable component");
+        log_.error("Cannot add \"" + type.name() + "\" to \"" + object.name() +
+                   "\": not a creatable component");
         return nullptr;
     }
     created.release();
@@ -137,7 +139,8 @@ void World::disableComponent(Component& component) {
 void World::runCreation(SceneObject& root) {
     if (root.isTemplate_ || !root.activeInHierarchy_) return;
     // By index: a creation callback may add components or children.
-    for (size_t i = 0; i < root.components_.size(); ++i) createComponent(*root.components_[i]);
+    for (size_t i = 0; i < root.components_.size(); ++i)
+        createComponent(*root.components_[i]);
     for (size_t i = 0; i < root.node_.children_.size(); ++i) {
         if (SceneObject* child = root.node_.children_[i].get()) runCreation(*child);
     }
@@ -184,8 +187,12 @@ void World::destroy(Component& component, float delaySeconds) {
     pendingDestroy_.push_back({time_.time + std::max(0.0f, delaySeconds), {}, component.id()});
 }
 
-void World::destroyImmediate(SceneObject& object) { destroyObjectNow(object); }
-void World::destroyImmediate(Component& component) { destroyComponentNow(component); }
+void World::destroyImmediate(SceneObject& object) {
+    destroyObjectNow(object);
+}
+void World::destroyImmediate(Component& component) {
+    destroyComponentNow(component);
+}
 
 void World::destroyObjectNow(SceneObject& object) {
     if (trace_ && !object.isTemplate_) trace({{"event", "destroy"}, {"object", object.name()}});
@@ -199,7 +206,8 @@ void World::destroyObjectNow(SceneObject& object) {
     std::vector<ObjectRef> subtree{object.ref()};
     for (size_t i = 0; i < subtree.size(); ++i) {
         if (SceneObject* o = subtree[i].get()) {
-            for (const ObjectRef& child : o->node_.children_) subtree.push_back(child);
+            for (const ObjectRef& child : o->node_.children_)
+                subtree.push_back(child);
         }
     }
     for (const ObjectRef& ref : subtree) {
@@ -246,7 +254,8 @@ void World::destroyComponentNow(Component& component) {
     slot.component = nullptr;
     bumpGeneration(slot.generation);
     freeComponentSlots_.push_back(component.id_.index);
-    std::erase_if(object.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    std::erase_if(object.components_,
+                  [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
     orderDirty_ = true;
 }
 
@@ -279,7 +288,8 @@ void World::destroyAllExceptKept() {
 }
 
 void World::notifySceneLoaded() {
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->sceneLoaded();
 }
 
 // ---- finding ---------------------------------------------------------------------------------
@@ -287,7 +297,8 @@ void World::notifySceneLoaded() {
 SceneObject* World::find(std::string_view name, bool includeInactive) const {
     for (const SlotId& id : objectOrder_) {
         SceneObject* object = resolve(id);
-        if (object && object->name() == name && (includeInactive || object->activeInHierarchy())) return object;
+        if (object && object->name() == name && (includeInactive || object->activeInHierarchy()))
+            return object;
     }
     return nullptr;
 }
@@ -311,13 +322,15 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
 
 int World::liveObjectCount() const {
     int count = 0;
-    for (const SlotId& id : objectOrder_) count += resolve(id) ? 1 : 0;
+    for (const SlotId& id : objectOrder_)
+        count += resolve(id) ? 1 : 0;
     return count;
 }
 
 // ---- messages --------------------------------------------------------------------------------
 
-bool World::deliver(SceneObject& object, std::string_view name, const MessageArg& arg, const Component* sender) {
+bool World::deliver(SceneObject& object, std::string_view name, const MessageArg& arg,
+                    const Component* sender) {
     if (!object.activeInHierarchy() || object.isTemplate()) return false;
     bool answered = false;
     ObjectRef ref = object.ref();
@@ -353,12 +366,13 @@ bool World::send(SceneObject& target, std::string_view name, const MessageArg& a
     return answered;
 }
 
-bool World::sendUpwards(SceneObject& target, std::string_view name, const MessageArg& arg, bool receiverRequired,
-                        const Component* sender) {
+bool World::sendUpwards(SceneObject& target, std::string_view name, const MessageArg& arg,
+                        bool receiverRequired, const Component* sender) {
     bool answered = false;
     // Collect the chain first: a receiver may re-parent or destroy.
     std::vector<ObjectRef> chain;
-    for (SceneObject* object = &target; object; object = object->node().parentObject()) chain.push_back(object->ref());
+    for (SceneObject* object = &target; object; object = object->node().parentObject())
+        chain.push_back(object->ref());
     for (const ObjectRef& ref : chain) {
         if (SceneObject* object = ref.get()) answered = deliver(*object, name, arg, sender) || answered;
     }
@@ -379,15 +393,19 @@ void World::trace(nlohmann::json event) {
 
 void World::step(float frameSeconds) {
     advanceTime(frameSeconds);
-    for (auto& system : systems_) system->sampleInput();
+    for (auto& system : systems_)
+        system->sampleInput();
     runPhysicsSteps();
     runStarts();
     runUpdates();
     delayedCalls_.runDue(*this, time_.time);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(time_.deltaTime);
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->navigate(time_.deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->animate(time_.deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->navigate(time_.deltaTime);
     runLateUpdates();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->draw();
     runEndOfFrame();
 }
 
@@ -407,7 +425,8 @@ template <class F> void World::forEachRunnable(F&& f) {
     const size_t count = componentOrder_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* component = resolveComponent(componentOrder_[i]);
-        if (component && component->started_ && component->enabled_ && component->object_->activeInHierarchy_) {
+        if (component && component->started_ && component->enabled_ &&
+            component->object_->activeInHierarchy_) {
             f(*component);
         }
     }
@@ -422,7 +441,8 @@ void World::runPhysicsSteps() {
     while (physicsAccumulator_ + kFixedStepTolerance >= fixed) {
         physicsAccumulator_ -= fixed;
         forEachRunnable([](Component& c) { c.fixedUpdate(); });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(fixed);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->physicsStep(fixed);
     }
     if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
     time_.inFixedStep = false;
@@ -464,7 +484,8 @@ void World::runEndOfFrame() {
         }
     }
     if (orderDirty_) compactOrder();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->endFrame();
     scenes_->processPendingLoad();
 }
 

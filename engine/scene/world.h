@@ -8,6 +8,14 @@
 //   end of frame (destructions, then a requested scene load).
 // Components are visited in creation order, so runs are deterministic.
 
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/scene/component.h"
+#include "engine/scene/delayed_calls.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/time.h"
+#include "engine/scene/world_system.h"
+
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -17,14 +25,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/scene/component.h"
-#include "engine/scene/delayed_calls.h"
-#include "engine/scene/layers.h"
-#include "engine/scene/time.h"
-#include "engine/scene/world_system.h"
-
 namespace engine {
 
 class ContentStore;
@@ -32,7 +32,7 @@ class SceneManager;
 
 struct InstantiateOptions {
     SceneObject* parent = nullptr;
-    std::optional<Vec3> position;  // world space; default: the template's own pose under the parent
+    std::optional<Vec3> position; // world space; default: the template's own pose under the parent
     std::optional<Quat> rotation;
     std::optional<std::string> name; // default: the source's name
     bool keepWorldPose = false;      // when parenting: false places the copy by its local pose

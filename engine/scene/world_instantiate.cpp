@@ -1,13 +1,15 @@
 // Deep copy of object trees: templates into the scene, or live objects into new copies.
-#include <unordered_map>
-
 #include "engine/scene/world.h"
+
+#include <unordered_map>
 
 namespace engine {
 
 namespace {
 
-uint64_t key(SlotId id) { return (uint64_t(id.generation) << 32) | id.index; }
+uint64_t key(SlotId id) {
+    return (uint64_t(id.generation) << 32) | id.index;
+}
 
 // Maps everything inside the copied trees to its copy; references to the outside stay as they are.
 class TreeCloneMap final : public CloneMap {
@@ -34,8 +36,8 @@ struct CopiedComponent {
 
 // Copies structure, poses and components of each source tree, then every field through one map,
 // so references between the trees land on the copies. No creation callback runs here.
-std::vector<SceneObject*> World::copyTrees(const std::vector<const SceneObject*>& sources, SceneObject* parent,
-                                        bool asTemplates) {
+std::vector<SceneObject*> World::copyTrees(const std::vector<const SceneObject*>& sources,
+                                           SceneObject* parent, bool asTemplates) {
     TreeCloneMap map;
     std::vector<CopiedComponent> copied;
     std::vector<SceneObject*> roots;
@@ -56,7 +58,8 @@ std::vector<SceneObject*> World::copyTrees(const std::vector<const SceneObject*>
             copy.tag_ = source.tag_;
             copy.layer_ = source.layer_;
             copy.activeSelf_ = source.activeSelf_;
-            copy.activeInHierarchy_ = (job.parentCopy ? job.parentCopy->activeInHierarchy_ : true) && copy.activeSelf_;
+            copy.activeInHierarchy_ =
+                (job.parentCopy ? job.parentCopy->activeInHierarchy_ : true) && copy.activeSelf_;
             copy.node_.localPosition_ = source.node_.localPosition_;
             copy.node_.localRotation_ = source.node_.localRotation_;
             copy.node_.localScale_ = source.node_.localScale_;
@@ -77,7 +80,8 @@ std::vector<SceneObject*> World::copyTrees(const std::vector<const SceneObject*>
         }
         roots.push_back(rootCopy);
     }
-    for (const CopiedComponent& entry : copied) entry.copy->typeInfo().copyFields(*entry.copy, *entry.source, map);
+    for (const CopiedComponent& entry : copied)
+        entry.copy->typeInfo().copyFields(*entry.copy, *entry.source, map);
     return roots;
 }
 
@@ -85,7 +89,8 @@ SceneObject* World::instantiate(const SceneObject& source, const InstantiateOpti
     SceneObject* root = copyTrees({&source}, options.parent).front();
     if (options.name) root->setName(*options.name);
     if ((options.parent && options.keepWorldPose) || (!options.parent && source.node().parentObject())) {
-        // Keep the source's world pose: under a new parent when asked, and for a nested source copied to the root.
+        // Keep the source's world pose: under a new parent when asked, and for a nested source copied to the
+        // root.
         root->node().setPositionAndRotation(source.node().position(), source.node().rotation());
     }
     if (options.position) root->node().setPosition(*options.position);

@@ -13,7 +13,8 @@ namespace kx {
 using namespace engine;
 
 void KxActor::describe(TypeBuilder<KxActor>& t) {
-    t.enumField("type", &KxActor::type, {"player", "enemy", "friendlyAI", "neutralAI", "destroyable", "vehicle"});
+    t.enumField("type", &KxActor::type,
+                {"player", "enemy", "friendlyAI", "neutralAI", "destroyable", "vehicle"});
     t.field("actorPrefab", &KxActor::actorPrefab);
     t.field("actualActorPrefab", &KxActor::actualActorPrefab);
     t.field("randomPrefab", &KxActor::randomPrefab);
@@ -116,7 +117,8 @@ void KxActor::CreateCharacter() {
     const int index = randomPrefab ? random().range(0, count) : 0;
     const TemplateRef& chosen = actorPrefab[index];
     if (!chosen) {
-        log().error("Actor \"" + object().name() + "\" has no model template at index " + std::to_string(index));
+        log().error("Actor \"" + object().name() + "\" has no model template at index " +
+                    std::to_string(index));
         return;
     }
     InstantiateOptions options;
@@ -142,7 +144,8 @@ void KxActor::CreateCharacter() {
         if (follower) {
             follower->targetObject = body->ref();
         } else {
-            log().error("Player actor \"" + object().name() + "\" has no child \"PlayerExtras\" with a KxCopyPosition");
+            log().error("Player actor \"" + object().name() +
+                        "\" has no child \"PlayerExtras\" with a KxCopyPosition");
         }
     }
     if (spawnFX) {
@@ -186,7 +189,8 @@ SceneObject* KxActor::spawnEffect(const TemplateRef& effect, bool underBloodPare
 
 void KxActor::CreateCharacterVFX() {
     if (useExplosiveDeath && explosiveDeathVFX) {
-        if (SceneObject* fx = spawnEffect(explosiveDeathVFX, true, nullptr)) actualExplosiveDeathVFX = fx->ref();
+        if (SceneObject* fx = spawnEffect(explosiveDeathVFX, true, nullptr))
+            actualExplosiveDeathVFX = fx->ref();
     }
     if (deathVFX) {
         if (SceneObject* fx = spawnEffect(deathVFX, true, nullptr)) actualDeathVFX = fx->ref();
@@ -236,7 +240,8 @@ void KxActor::update() {
 void KxActor::setRendererFloat(const char* property, float value) {
     for (const Ref<Renderer>& ref : MeshRenderers) {
         Renderer* renderer = ref.get();
-        if (renderer && renderer->drawnMaterial().hasFloat(property)) renderer->material().setFloat(property, value);
+        if (renderer && renderer->drawnMaterial().hasFloat(property))
+            renderer->material().setFloat(property, value);
     }
 }
 
@@ -293,7 +298,8 @@ void KxActor::StaminaUpdate() {
     } else {
         ActualStaminaRecover += dt;
     }
-    if (KxActorHUD* hud = actualHUD.get()) hud->setStaminaBar(Stamina > 0.0f ? ActualStamina / Stamina : 0.0f);
+    if (KxActorHUD* hud = actualHUD.get())
+        hud->setStaminaBar(Stamina > 0.0f ? ActualStamina / Stamina : 0.0f);
 }
 
 void KxActor::noiseStep() {
@@ -309,9 +315,13 @@ void KxActor::ApplyTempMod(float temperatureMod) {
     temperature = clamp(temperature + temperatureMod, 0.0f, temperatureThreshold);
 }
 
-void KxActor::BulletPos(Vec3 BulletPosition) { LastHitPos = Vec3(BulletPosition.x, 0.0f, BulletPosition.z); }
+void KxActor::BulletPos(Vec3 BulletPosition) {
+    LastHitPos = Vec3(BulletPosition.x, 0.0f, BulletPosition.z);
+}
 
-void KxActor::PlayerTeam(int enTeam) { enemyTeam = enTeam == team ? teamComplement(enTeam) : enTeam; }
+void KxActor::PlayerTeam(int enTeam) {
+    enemyTeam = enTeam == team ? teamComplement(enTeam) : enTeam;
+}
 
 void KxActor::startDamageFlash() {
     Damaged = true;
@@ -359,7 +369,8 @@ void KxActor::SetHealth(int HealthInt) {
     ActualHealth = HealthInt;
     if (!useHUD) return;
     if (KxActorHUD* hud = actualHUD.get()) {
-        hud->SetHealthBar(ActualHealth < 2 ? 0.0f : static_cast<float>(HealthInt), static_cast<float>(Health));
+        hud->SetHealthBar(ActualHealth < 2 ? 0.0f : static_cast<float>(HealthInt),
+                          static_cast<float>(Health));
     }
 }
 

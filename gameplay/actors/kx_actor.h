@@ -11,13 +11,13 @@
 // model, a copy of a template created as the actor object's child. Destroyables and vehicles
 // use their own object as the model.
 
-#include <vector>
-
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
+
+#include <vector>
 
 namespace kx {
 
@@ -105,8 +105,8 @@ public:
     // ---- public operations --------------------------------------------------------------
     virtual void ApplyDamagePassive(int damage);
     virtual void SetHealth(int HealthInt);
-    virtual void ApplyDamage(int Damage, float temperatureMod, int enTeam, engine::Vec3 bulletPosition, bool useVFX,
-                             float hitForce, int plyrNmb);
+    virtual void ApplyDamage(int Damage, float temperatureMod, int enTeam, engine::Vec3 bulletPosition,
+                             bool useVFX, float hitForce, int plyrNmb);
     virtual void Die(bool temperatureDeath, bool addXP);
 
     void ApplyTempMod(float temperatureMod);
@@ -146,7 +146,8 @@ private:
     void createNoiseTrigger();
     void temperatureStep();
     void noiseStep();
-    engine::SceneObject* spawnEffect(const engine::TemplateRef& effect, bool underBloodParent, const char* name);
+    engine::SceneObject* spawnEffect(const engine::TemplateRef& effect, bool underBloodParent,
+                                     const char* name);
     void setRendererFloat(const char* property, float value);
 
     int actualXP = 0;

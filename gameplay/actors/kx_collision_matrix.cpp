@@ -16,7 +16,8 @@ void applyCollisionMatrix(engine::World& world) {
         if (dead >= 0 && index >= 0) physics.setLayerCollision(dead, index, false);
     }
     if (blood >= 0) {
-        for (int other = 0; other < engine::Layers::kCount; ++other) physics.setLayerCollision(blood, other, false);
+        for (int other = 0; other < engine::Layers::kCount; ++other)
+            physics.setLayerCollision(blood, other, false);
     }
 }
 

@@ -74,7 +74,11 @@ inline constexpr const char* Floor = "Floor";     // ground for the multiplayer 
 // Two parties are enemies when their team numbers differ. An attacker of one's own team is
 // recorded as the complement -team-1, which never equals the team itself; "NewFrag" uses the
 // same complement to take a frag away.
-constexpr int teamComplement(int team) { return ~team; }
-constexpr bool areEnemies(int teamA, int teamB) { return teamA != teamB; }
+constexpr int teamComplement(int team) {
+    return ~team;
+}
+constexpr bool areEnemies(int teamA, int teamB) {
+    return teamA != teamB;
+}
 
 } // namespace kx

@@ -3,13 +3,13 @@
 // The brain of a computer-controlled character: perception, targeting, states and actions.
 // This header holds what the character and the other companions read and call.
 
-#include <vector>
-
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/component.h"
+
+#include <vector>
 
 namespace kx {
 

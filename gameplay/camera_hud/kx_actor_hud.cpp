@@ -107,7 +107,8 @@ void KxActorHUD::SetCanvasesVisible(bool visibility) {
 
 void KxActorHUD::setDamageFlash(float alpha) {
     SceneObject* flash = HUDDamageFullScreen.get();
-    if (auto* image = flash ? flash->getComponent<Image>() : nullptr) image->color = Color{1.0f, 1.0f, 1.0f, alpha};
+    if (auto* image = flash ? flash->getComponent<Image>() : nullptr)
+        image->color = Color{1.0f, 1.0f, 1.0f, alpha};
 }
 
 void KxActorHUD::setStaminaBar(float ratio) {

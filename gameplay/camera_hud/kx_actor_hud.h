@@ -3,12 +3,12 @@
 // An actor's heads-up display, a separate root object made from the actor's HUD template.
 // It only displays: the actor, the inventory, the weapons and the objectives push numbers in.
 
-#include <vector>
-
+#include "engine/scene/component.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_text.h"
-#include "engine/scene/component.h"
+
+#include <vector>
 
 namespace kx {
 

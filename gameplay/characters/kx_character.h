@@ -5,11 +5,11 @@
 // choice, footsteps and their noise, hit reactions of AI characters and the three death
 // variants (player, humanoid AI, robot AI).
 
-#include <string>
-#include <vector>
-
 #include "engine/anim/animator.h"
 #include "gameplay/actors/kx_actor.h"
+
+#include <string>
+#include <vector>
 
 namespace kx {
 

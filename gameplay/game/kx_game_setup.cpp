@@ -9,7 +9,9 @@ using namespace engine;
 
 void KxGameSetup::describe(TypeBuilder<KxGameSetup>&) {}
 
-void KxGameSetup::onStart() { object().setTag(tag::Game); }
+void KxGameSetup::onStart() {
+    object().setTag(tag::Game);
+}
 
 void KxGameSetup::SetXP(int plyrNmb, int XpPoints) {
     if (plyrNmb < 1 || plyrNmb > kPlayerSlots) return;

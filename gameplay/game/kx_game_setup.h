@@ -3,9 +3,9 @@
 // The level's game director: creates the players, runs the match and ends the level. This
 // header holds what actors call on it.
 
-#include <array>
-
 #include "engine/scene/component.h"
+
+#include <array>
 
 namespace kx {
 

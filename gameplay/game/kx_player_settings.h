@@ -3,10 +3,10 @@
 // Who plays and how players look: a shared settings asset read by the director, the menus and
 // the characters.
 
-#include <vector>
-
 #include "engine/content/asset.h"
 #include "engine/core/math.h"
+
+#include <vector>
 
 namespace kx {
 

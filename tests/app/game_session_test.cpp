@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
+#include "app/game_session.h"
+#include "support/test_world.h"
 
 #include <filesystem>
 #include <fstream>
-
-#include "app/game_session.h"
-#include "support/test_world.h"
+#include <gtest/gtest.h>
 
 namespace {
 
 TEST(RunOptionsTest, ParsesTheOptionsAUserTypes) {
     std::string error;
-    auto options = kx::parseRunOptions({"--scene", "Mission1", "--frames", "120", "--seed", "9", "--dt", "0.02",
-                                        "--headless", "--trace", "t.jsonl"},
+    auto options = kx::parseRunOptions({"--scene", "Mission1", "--frames", "120", "--seed", "9", "--dt",
+                                        "0.02", "--headless", "--trace", "t.jsonl"},
                                        error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->scene, "Mission1");
@@ -49,7 +48,8 @@ TEST(GameSessionTest, RunsTheSampleSceneAndTracesIt) {
     std::string error;
     ASSERT_TRUE(session.start(options, error)) << error;
     session.world().log().setConsoleEnabled(false);
-    while (!session.finished(options)) session.step(options.frameSeconds);
+    while (!session.finished(options))
+        session.step(options.frameSeconds);
     EXPECT_EQ(session.world().frame(), 30);
     EXPECT_EQ(session.world().log().errorCount(), 0);
     EXPECT_NE(session.summary().find("30 frames"), std::string::npos);

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "app/game_session.h"
 #include "app/sandbox_pilot.h"
 #include "engine/input/input_system.h"
 #include "engine/input/queued_input_source.h"
 #include "support/test_world.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,12 +16,14 @@ protected:
         std::string error;
         ASSERT_TRUE(session.start(options, error)) << error;
         session.world().log().setConsoleEnabled(false);
-        input = &session.world().system<engine::InputSystem>().setSource(std::make_unique<engine::QueuedInputSource>());
+        input = &session.world().system<engine::InputSystem>().setSource(
+            std::make_unique<engine::QueuedInputSource>());
         pilot = session.world().find("Pilot");
         ASSERT_NE(pilot, nullptr);
     }
     void run(int frames) {
-        for (int i = 0; i < frames; ++i) session.step(0.02f);
+        for (int i = 0; i < frames; ++i)
+            session.step(0.02f);
     }
     kx::RunOptions options;
     kx::GameSession session;

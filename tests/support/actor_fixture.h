@@ -3,11 +3,11 @@
 // Builds actors in code for tests: the actor object is created inactive so fields can be set
 // before its creation step runs on activation.
 
-#include <functional>
-
 #include "gameplay/actors/kx_collision_matrix.h"
 #include "gameplay/gameplay_types.h"
 #include "support/test_world.h"
+
+#include <functional>
 
 namespace test {
 
@@ -19,7 +19,8 @@ public:
     }
 
     template <class T>
-    T& makeActor(const std::string& name, const std::function<void(T&)>& configure, engine::SceneObject* parent = nullptr) {
+    T& makeActor(const std::string& name, const std::function<void(T&)>& configure,
+                 engine::SceneObject* parent = nullptr) {
         engine::SceneObject& object = world.object(name, parent);
         object.setActive(false);
         T* actor = object.addComponent<T>();

@@ -2,15 +2,14 @@
 
 // Content written to a fresh temporary folder per test, with a world reading from it.
 
-#include <unistd.h>
+#include "engine/engine_types.h"
+#include "engine/scene/world.h"
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-
-#include "engine/engine_types.h"
-#include "engine/scene/world.h"
+#include <unistd.h>
 
 namespace test {
 

@@ -1,8 +1,8 @@
 #include "support/test_world.h"
 
-#include <cstdlib>
-
 #include "engine/engine_types.h"
+
+#include <cstdlib>
 
 namespace test {
 
@@ -19,12 +19,14 @@ TestWorld::TestWorld(uint32_t seed, bool withContent) {
 }
 
 void TestWorld::step(int frames, float frameSeconds) {
-    for (int i = 0; i < frames; ++i) world_->step(frameSeconds);
+    for (int i = 0; i < frames; ++i)
+        world_->step(frameSeconds);
 }
 
 void TestWorld::run(float seconds, float frameSeconds) {
     const double end = world_->time().time + seconds - 1e-6;
-    while (world_->time().time < end) world_->step(frameSeconds);
+    while (world_->time().time < end)
+        world_->step(frameSeconds);
 }
 
 } // namespace test

@@ -3,10 +3,10 @@
 // A world for tests: fixed frame time, seeded generator, captured log, content from the
 // project's content folder (or an empty root).
 
+#include "engine/scene/world.h"
+
 #include <memory>
 #include <string>
-
-#include "engine/scene/world.h"
 
 namespace test {
 

@@ -1,12 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "support/test_world.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace {
 
-void expectNear(const Vec3& a, const Vec3& b) { EXPECT_TRUE(nearlyEqual(a, b, 1e-4f)) << a.x << "," << a.y << "," << a.z; }
+void expectNear(const Vec3& a, const Vec3& b) {
+    EXPECT_TRUE(nearlyEqual(a, b, 1e-4f)) << a.x << "," << a.y << "," << a.z;
+}
 
 class HierarchyTest : public ::testing::Test {
 protected:

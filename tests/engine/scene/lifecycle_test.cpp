@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "support/test_world.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -68,7 +68,8 @@ TEST_F(LifecycleTest, LateStepsRunAfterEveryUpdate) {
     world.step();
     take();
     world.step();
-    EXPECT_EQ(take(), (std::vector<std::string>{"a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersCreationUntilFirstActivation) {
@@ -142,7 +143,8 @@ TEST_F(LifecycleTest, TimeScaleZeroStopsPhysicsStepsAndGameTime) {
     take();
     world->time().timeScale = 0.0f;
     world.step(3);
-    EXPECT_EQ(take(), (std::vector<std::string>{"r.update", "r.late", "r.update", "r.late", "r.update", "r.late"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"r.update", "r.late", "r.update", "r.late", "r.update", "r.late"}));
     EXPECT_FLOAT_EQ(world->time().deltaTime, 0.0f);
     world->time().timeScale = 1.0f;
     world.step(1, 0.05f); // 0.05 s holds two 0.02 s steps

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "support/test_world.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -52,7 +52,8 @@ TEST_F(MessagesTest, UpwardDeliveryVisitsSelfThenEachAncestorInComponentOrder) {
     listen(leaf, "leaf");
 
     EXPECT_TRUE(world->sendUpwards(leaf, "Hit", 7));
-    EXPECT_EQ(gHeard, (std::vector<std::string>{"leaf:Hit 7", "middle1:Hit 7", "middle2:Hit 7", "root:Hit 7"}));
+    EXPECT_EQ(gHeard,
+              (std::vector<std::string>{"leaf:Hit 7", "middle1:Hit 7", "middle2:Hit 7", "root:Hit 7"}));
 
     gHeard.clear();
     EXPECT_TRUE(world->send(middle, "Ping"));

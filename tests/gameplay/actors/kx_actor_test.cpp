@@ -1,6 +1,3 @@
-#include <gtest/gtest.h>
-
-#include "support/actor_fixture.h"
 #include "engine/content/content_store.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
@@ -9,6 +6,9 @@
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/game/kx_game_setup.h"
+#include "support/actor_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using kx::KxActor;
@@ -117,7 +117,7 @@ TEST_F(KxActorTest, BurningTicksOncePerSecondAndFreezingClampsAtZero) {
     world->send(actor.object(), "ApplyTempMod", 0.5f);
     world->send(actor.object(), "ApplyTempMod", 0.5f);
     EXPECT_FLOAT_EQ(actor.temperature, 2.0f); // clamped at the threshold
-    world.run(3.2f); // a tick about every second: the resetting frame adds no time
+    world.run(3.2f);                          // a tick about every second: the resetting frame adds no time
     EXPECT_EQ(actor.ActualHealth, 1000 - 3 * actor.temperatureDamage);
     EXPECT_FLOAT_EQ(renderer->material().getFloat("_BurningMix"), 1.0f);
     EXPECT_FLOAT_EQ(renderer->material().getFloat("_FrozenMix"), 0.0f);

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include "engine/content/scene_manager.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/characters/kx_character.h"
 #include "support/actor_fixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using kx::KxCharacter;

@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include "support/actor_fixture.h"
-#include "support/content_folder.h"
 #include "engine/audio/audio_system.h"
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
@@ -17,6 +13,10 @@
 #include "gameplay/characters/kx_character_ragdoll.h"
 #include "gameplay/weapons/kx_blood_splatter.h"
 #include "gameplay/world/kx_copy_position.h"
+#include "support/actor_fixture.h"
+#include "support/content_folder.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 using kx::KxActor;
@@ -77,8 +77,10 @@ protected:
         registerType<MessageCounter>();
         model = world->content().loadTemplateFromJson("test/model.json", nlohmann::json::parse(kModel));
         effect = world->content().loadTemplateFromJson("test/effect.json", nlohmann::json::parse(kEffect));
-        splatter = world->content().loadTemplateFromJson("test/splatter.json", nlohmann::json::parse(kSplatter));
-        ASSERT_TRUE(model && effect && splatter) << (world->content().lastError() ? world->content().lastError()->message() : "");
+        splatter =
+            world->content().loadTemplateFromJson("test/splatter.json", nlohmann::json::parse(kSplatter));
+        ASSERT_TRUE(model && effect && splatter)
+            << (world->content().lastError() ? world->content().lastError()->message() : "");
         SceneObject& floor = world.object("Floor");
         floor.node().setLocalPosition(Vec3(0, -0.5f, 0));
         floor.addComponent<BoxCollider>()->size = Vec3(60, 1, 60);
@@ -156,8 +158,10 @@ TEST_F(KxCharacterTest, MissingRelayAndAnimatorWarn) {
         c.useHUD = false;
     });
     EXPECT_EQ(world.log().count(LogLevel::Warning,
-                                "Character doesn´t have KxActorUtils Component, will not work properly"), 1);
-    EXPECT_EQ(world.log().count(LogLevel::Warning, "Character doesn´t have Animator Component, will not work properly"),
+                                "Character doesn´t have KxActorUtils Component, will not work properly"),
+              1);
+    EXPECT_EQ(world.log().count(LogLevel::Warning,
+                                "Character doesn´t have Animator Component, will not work properly"),
               1);
 }
 
@@ -357,8 +361,10 @@ TEST_F(KxCharacterTest, MessageDamageOnTheModelIsPassive) {
 TEST(KxCharacterSceneTest, HUDIsCreatedButInactiveInTheMainMenuScene) {
     registerGameplayTypes();
     test::ContentFolder folder;
-    folder.write("templates/model.json", R"({"root": {"name": "Model", "components": [{"type": "KxActorUtils"}]}})");
-    folder.write("templates/hud.json", R"({"root": {"name": "HUD", "components": [{"type": "KxActorHUD"}]}})");
+    folder.write("templates/model.json",
+                 R"({"root": {"name": "Model", "components": [{"type": "KxActorUtils"}]}})");
+    folder.write("templates/hud.json",
+                 R"({"root": {"name": "HUD", "components": [{"type": "KxActorHUD"}]}})");
     const char* scene = R"({"objects": [{"name": "Player", "components": [
         {"type": "KxCharacter", "actorPrefab": ["templates/model.json"], "HUD": "templates/hud.json"}]}]})";
     folder.write("scenes/MainMenu.json", scene);
@@ -369,7 +375,8 @@ TEST(KxCharacterSceneTest, HUDIsCreatedButInactiveInTheMainMenuScene) {
         SceneObject* hud = world->find("Humanoid_HUD", true);
         ASSERT_NE(hud, nullptr) << name;
         EXPECT_EQ(hud->activeSelf(), std::string(name) != "MainMenu");
-        EXPECT_EQ(world->find("Player")->getComponent<KxCharacter>()->actualHUD.get(), hud->getComponent<kx::KxActorHUD>());
+        EXPECT_EQ(world->find("Player")->getComponent<KxCharacter>()->actualHUD.get(),
+                  hud->getComponent<kx::KxActorHUD>());
     }
 }
 
