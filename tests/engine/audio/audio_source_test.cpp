@@ -140,7 +140,7 @@ TEST_F(AudioSourceTest, ListenerIsTheFirstActiveEnabledOne) {
 }
 
 TEST_F(AudioSourceTest, SourcesLoadFromContentFields) {
-    TemplateRef prefab =
+    TemplateRef original =
         world->content().loadTemplateFromJson("templates/speaker.json", {{"version", 1},
                                                                          {"root",
                                                                           {{"name", "Speaker"},
@@ -151,9 +151,9 @@ TEST_F(AudioSourceTest, SourcesLoadFromContentFields) {
                                                                               {"loop", true},
                                                                               {"spatialBlend", 1.0},
                                                                               {"playOnAwake", true}}}}}}});
-    ASSERT_TRUE(prefab);
+    ASSERT_TRUE(original);
     EXPECT_EQ(audio().log().size(), 0u); // templates never play
-    SceneObject* speaker = world->instantiate(prefab);
+    SceneObject* speaker = world->instantiate(original);
     auto* s = speaker->getComponent<AudioSource>();
     ASSERT_NE(s, nullptr);
     EXPECT_FLOAT_EQ(s->spatialBlend, 1.0f);

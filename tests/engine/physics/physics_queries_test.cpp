@@ -122,11 +122,11 @@ TEST_F(PhysicsQueries, SphereCastHitsWhatTheRayMissesButSkipsStartingOverlaps) {
 }
 
 TEST_F(PhysicsQueries, TemplatesStayOutOfThePhysicsWorld) {
-    SceneObject& prefab = world->createTemplateObject("Prefab", nullptr);
-    prefab.addComponent<BoxCollider>()->size = {2, 2, 2};
-    prefab.node().setPosition({0, 0, 5});
+    SceneObject& original = world->createTemplateObject("Original", nullptr);
+    original.addComponent<BoxCollider>()->size = {2, 2, 2};
+    original.node().setPosition({0, 0, 5});
     EXPECT_FALSE(scene.physics().raycast(Ray{{0, 0, 0}, kForward}));
-    SceneObject* copy = world->instantiate(prefab);
+    SceneObject* copy = world->instantiate(original);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(scene.physics().raycast(Ray{{0, 0, 0}, kForward})->object, copy->ref());
 }

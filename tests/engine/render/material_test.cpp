@@ -99,7 +99,7 @@ TEST_F(MaterialTest, UnknownPropertiesReadAsZeroAndAreAddedBySetting) {
 }
 
 TEST_F(MaterialTest, RenderersLoadFromTemplatesWithTheirMaterialAsset) {
-    TemplateRef prefab = world->content().loadTemplateFromJson(
+    TemplateRef original = world->content().loadTemplateFromJson(
         "templates/soldier.json", {{"version", 1},
                                    {"root",
                                     {{"name", "Soldier"},
@@ -112,9 +112,9 @@ TEST_F(MaterialTest, RenderersLoadFromTemplatesWithTheirMaterialAsset) {
                                         {"positions", {{0, 0, 0}, {0, 0, 5}}},
                                         {"startWidth", 0.1},
                                         {"useWorldSpace", false}}}}}}});
-    ASSERT_TRUE(prefab);
-    SceneObject* first = world->instantiate(prefab);
-    SceneObject* second = world->instantiate(prefab);
+    ASSERT_TRUE(original);
+    SceneObject* first = world->instantiate(original);
+    SceneObject* second = world->instantiate(original);
     auto* renderer = first->getComponent<MeshRenderer>();
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->mesh, MeshRenderer::Mesh::Capsule);
