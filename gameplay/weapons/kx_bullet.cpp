@@ -227,24 +227,22 @@ void KxBullet::explode(SceneObject* Target, const Vec3& HitNormal, const Vec3& H
     if (auto* collider = getComponent<Collider>()) collider->setEnabled(false);
 
     const Vec3 center = node().position();
-    {
-        for (const Ref<Collider>& ref : collidersInBlast(center)) {
-            Collider* collider = ref.get();
-            if (!collider) continue;
-            SceneObject& victim = collider->object();
-            if (isEnemyProp(victim)) {
-                damageDestroyableInBlast(victim, center);
-                continue;
-            }
-            if (!isActorTag(victim.tag()) && !victim.compareTag(tag::Vehicles)) continue;
-            const Victim damaged = damageActor(victim);
-            if (damaged == Victim::None) continue;
-            if (damaged == Victim::Character) {
-                if (RigidBody* body = collider->attachedRigidBody())
-                    body->addExplosionForce(RadialForce, center, DamageRadius * 3.0f);
-            }
-            showVictimEffect(HitPos, HitNormal);
+    for (const Ref<Collider>& ref : collidersInBlast(center)) {
+        Collider* collider = ref.get();
+        if (!collider) continue;
+        SceneObject& victim = collider->object();
+        if (isEnemyProp(victim)) {
+            damageDestroyableInBlast(victim, center);
+            continue;
         }
+        if (!isActorTag(victim.tag()) && !victim.compareTag(tag::Vehicles)) continue;
+        const Victim damaged = damageActor(victim);
+        if (damaged == Victim::None) continue;
+        if (damaged == Victim::Character) {
+            if (RigidBody* body = collider->attachedRigidBody())
+                body->addExplosionForce(RadialForce, center, DamageRadius * 3.0f);
+        }
+        showVictimEffect(HitPos, HitNormal);
     }
     explosionShake();
 }
@@ -341,24 +339,22 @@ void KxBullet::DestroyGrenade(Vec3 HitNormal, Vec3 HitPos, Node* /*HitTransform*
         world().destroyImmediate(*collider);
 
     const Vec3 center = node().position();
-    {
-        for (const Ref<Collider>& ref : collidersInBlast(center)) {
-            Collider* collider = ref.get();
-            if (!collider) continue;
-            SceneObject& victim = collider->object();
-            if (isEnemyProp(victim)) {
-                damageDestroyableInBlast(victim, center);
-                continue;
-            }
-            if (!isGrenadeVictim(victim)) continue;
-            if (RigidBody* body = collider->attachedRigidBody())
-                body->addExplosionForce(RadialForce, center, DamageRadius * 3.0f);
-            KxCharacter* character = victim.getComponent<KxActorUtils>()->character.get();
-            if (!character) continue;
-            finalTarget = character;
-            character->ApplyDamage(Damage, temperatureMod, team, center, generatesBloodDamage, HitForce,
-                                   playerNmb);
+    for (const Ref<Collider>& ref : collidersInBlast(center)) {
+        Collider* collider = ref.get();
+        if (!collider) continue;
+        SceneObject& victim = collider->object();
+        if (isEnemyProp(victim)) {
+            damageDestroyableInBlast(victim, center);
+            continue;
         }
+        if (!isGrenadeVictim(victim)) continue;
+        if (RigidBody* body = collider->attachedRigidBody())
+            body->addExplosionForce(RadialForce, center, DamageRadius * 3.0f);
+        KxCharacter* character = victim.getComponent<KxActorUtils>()->character.get();
+        if (!character) continue;
+        finalTarget = character;
+        character->ApplyDamage(Damage, temperatureMod, team, center, generatesBloodDamage, HitForce,
+                               playerNmb);
     }
     if (DefaultImpactFX && UseDefaultImpactFX) {
         InstantiateOptions options;

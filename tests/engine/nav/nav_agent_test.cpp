@@ -73,12 +73,8 @@ TEST(NavAgentTest, RemainingDistanceShrinksWithTheWalkAndStopsAtTheStoppingDista
 }
 
 TEST(NavAgentTest, OffMeshDestinationsGoToTheNearestReachablePoint) {
-    // A closed room on the floor: its inside is mesh, but no path leads in.
     test::NavLevel level;
-    level.wall("RoomS", 3.0f, 3.0f, 9.0f, 3.4f);
-    level.wall("RoomN", 3.0f, 8.6f, 9.0f, 9.0f);
-    level.wall("RoomW", 3.0f, 3.0f, 3.4f, 9.0f);
-    level.wall("RoomE", 8.6f, 3.0f, 9.0f, 9.0f);
+    level.closedRoom();
     ASSERT_TRUE(level.nav().rebuild());
 
     struct Case {
@@ -107,10 +103,7 @@ TEST(NavAgentTest, OffMeshDestinationsGoToTheNearestReachablePoint) {
 
 TEST(NavAgentTest, PathQueriesReportCompletePartialOrNoneAndChangeNothing) {
     test::NavLevel level;
-    level.wall("RoomS", 3.0f, 3.0f, 9.0f, 3.4f);
-    level.wall("RoomN", 3.0f, 8.6f, 9.0f, 9.0f);
-    level.wall("RoomW", 3.0f, 3.0f, 3.4f, 9.0f);
-    level.wall("RoomE", 8.6f, 3.0f, 9.0f, 9.0f);
+    level.closedRoom();
     ASSERT_TRUE(level.nav().rebuild());
     engine::NavAgent& agent = level.agent("Walker", {-5.0f, 0.0f, 0.0f});
     const Vec3 goal(-5.0f, 0.0f, 8.0f);

@@ -35,6 +35,13 @@ public:
         engine::Vec3 size(std::max(x1 - x0, thickness), 2.0f, std::max(z1 - z0, thickness));
         return box(name, {(x0 + x1) * 0.5f, 1.0f, (z0 + z1) * 0.5f}, size);
     }
+    // A closed room on the floor from (3, 3) to (9, 9): its inside is mesh, but no path leads in.
+    void closedRoom() {
+        wall("RoomS", 3.0f, 3.0f, 9.0f, 3.4f);
+        wall("RoomN", 3.0f, 8.6f, 9.0f, 9.0f);
+        wall("RoomW", 3.0f, 3.0f, 3.4f, 9.0f);
+        wall("RoomE", 8.6f, 3.0f, 9.0f, 9.0f);
+    }
     engine::NavAgent& agent(const std::string& name, const engine::Vec3& position) {
         engine::SceneObject& object = w.object(name);
         object.node().setPosition(position);
