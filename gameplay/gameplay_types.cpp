@@ -4,6 +4,7 @@
 #include "gameplay/actors/kx_actor.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/camera_hud/kx_3rd_person_camera.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
@@ -17,6 +18,7 @@
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/ik/automatic_foot_ik.h"
+#include "gameplay/touch/joystick_movement.h"
 #include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/weapons/kx_blood_splatter.h"
 #include "gameplay/weapons/kx_bullet.h"
@@ -42,6 +44,8 @@ void registerGameplayTypes() {
     registerType<kx::KxAIController>();
     registerType<kx::KxActorHUD>();
     registerType<kx::KxTopDownCamera>();
+    registerType<kx::Kx3rdPersonCamera>();
+    registerType<kx::JoystickMovement>();
     registerType<kx::KxGameSetup>();
     registerType<kx::KxPlayerSettings>();
     registerType<kx::KxWeaponList>();

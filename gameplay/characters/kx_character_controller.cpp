@@ -2,9 +2,13 @@
 
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/camera_hud/kx_3rd_person_camera.h"
+#include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/game/kx_player_settings.h"
+#include "gameplay/touch/joystick_movement.h"
 #include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/weapons/kx_weapon.h"
 
@@ -17,9 +21,14 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     t.field("controlledCharacter", &C::controlledCharacter);
     t.field("character", &C::character);
     t.field("characterInventory", &C::characterInventory);
+    t.field("characterHUD", &C::characterHUD);
     t.field("characterUtils", &C::characterUtils);
     t.field("playerNmb", &C::playerNmb);
+    t.field("playerSettings", &C::playerSettings);
+    t.field("playerExtras", &C::playerExtras);
+    t.field("PlayerSelection", &C::PlayerSelection);
     t.field("currentPlayerSelection", &C::currentPlayerSelection);
+    t.field("playerCtrlMap", &C::playerCtrlMap);
     t.field("physicsMovement", &C::physicsMovement);
     t.field("m_JumpPower", &C::m_JumpPower);
     t.field("m_GravityMultiplier", &C::m_GravityMultiplier);
@@ -59,14 +68,25 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     t.field("RollStaminaUse", &C::RollStaminaUse);
     t.enumField("evadeAction", &C::evadeAction, {"Jump", "Roll"});
     t.field("m_CanMove", &C::m_CanMove);
+    t.field("AimTargetVisual", &C::AimTargetVisual);
     t.field("AimFinalPos", &C::AimFinalPos);
     t.field("Aiming", &C::Aiming);
     t.field("alwaysAim", &C::alwaysAim);
+    t.field("WASDOldStyleAim", &C::WASDOldStyleAim);
+    t.field("allowVerticalAiming", &C::allowVerticalAiming);
     t.field("useShootingKickBack", &C::useShootingKickBack);
     t.field("m_Move", &C::m_Move);
     t.field("smoothMove", &C::smoothMove);
+    t.field("cameraComponent", &C::cameraComponent);
+    t.field("useCameraPrefab", &C::useCameraPrefab);
+    t.field("useThirdPersonCamera", &C::useThirdPersonCamera);
+    t.field("actualCameraPrefab", &C::actualCameraPrefab);
+    t.field("cameraTarget", &C::cameraTarget);
+    t.field("cameraRotation", &C::cameraRotation);
+    t.field("cameraRotationSpeed", &C::cameraRotationSpeed);
     t.field("CamScript", &C::CamScript);
     t.field("m_Cam", &C::m_Cam);
+    t.field("UseAngle", &C::UseAngle);
     t.field("UsableObject", &C::UsableObject);
     t.field("UsingObject", &C::UsingObject);
     t.field("AutoPickupItems", &C::AutoPickupItems);
@@ -75,7 +95,19 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     t.field("timeToNextVehicle", &C::timeToNextVehicle);
     t.field("wasArmed", &C::wasArmed);
     t.field("JoystickEnabled", &C::JoystickEnabled);
+    t.field("JoystickTarget", &C::JoystickTarget);
+    t.field("JoystickLookRot", &C::JoystickLookRot);
     t.field("RollVFX", &C::RollVFX);
+    t.field("friends", &C::friends);
+    t.field("joystickMovement", &C::joystickMovement);
+    t.field("closest", &C::closest);
+    t.field("rotationSpeed", &C::rotationSpeed);
+    t.field("BtnFire", &C::BtnFire);
+    t.field("BtnJump", &C::BtnJump);
+    t.field("BtnBomb", &C::BtnBomb);
+    t.field("BtnTake", &C::BtnTake);
+    t.field("BtnOpen", &C::BtnOpen);
+    t.field("MouseShoot", &C::MouseShoot);
 
     t.message(msg::SetNewSpeed, &C::SetNewSpeed);
     // The same effects as the relay's animation events, for an animator on this object.
@@ -85,6 +117,12 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     // Sent by the model's relay for the blow animation's events.
     t.message("MeleeEvent", &C::MeleeEvent);
     t.message("EndMelee", &C::EndMelee);
+}
+
+std::vector<std::string> KxCharacterController::defaultControlMap() {
+    return {"Horizontal", "Vertical", "LookX",  "LookY",        "FireTrigger", "Reload",
+            "EquipWeapon", "Sprint",  "Aim",    "AimTrigger",   "Roll",        "Use",
+            "Crouch",      "ChangeWeapon", "Throw", "Fire",     "Mouse ScrollWheel", "Melee"};
 }
 
 // The companions are taken from the actor object and the character; the movement half then

@@ -9,18 +9,24 @@
 // gravity of the airborne state is applied once per physics step.
 
 #include "engine/anim/animator.h"
+#include "engine/content/asset.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
 
 #include <string>
+#include <vector>
 
 namespace kx {
 
+class JoystickMovement;
+class Kx3rdPersonCamera;
+class KxActorHUD;
 class KxActorUtils;
 class KxCharacter;
 class KxCharacterInventory;
+class KxPlayerSettings;
 class KxTopDownCamera;
 class KxVehicle;
 
@@ -39,9 +45,16 @@ public:
     engine::ObjectRef controlledCharacter; // the model, set by the character
     engine::Ref<KxCharacter> character;    // set by the character
     engine::Ref<KxCharacterInventory> characterInventory;
+    engine::Ref<KxActorHUD> characterHUD;                 // the owner's HUD
     engine::Ref<KxActorUtils> characterUtils;             // the model's relay
     int playerNmb = 1;                                    // 1 to 4, set by the game director
+    engine::AssetRef<KxPlayerSettings> playerSettings;    // set by the game director or the scene
+    engine::ObjectRef playerExtras;                       // parent of the marker; the model when unset
+    engine::TemplateRef PlayerSelection;                  // marker shown under the player
     engine::Ref<engine::Renderer> currentPlayerSelection; // the player-selection marker
+    // Input names by action index (0 "Horizontal" .. 17 "Melee"); players 2 to 4 read them
+    // with their number appended.
+    std::vector<std::string> playerCtrlMap = defaultControlMap();
     bool physicsMovement = true;             // move by the body's velocity (true) or by translating the model
     float m_MoveSpeedSpecialModifier = 1.0f; // a trap's speed factor ("SetNewSpeed")
     bool useRootMotion = true;               // walking and running are moved by the animation
@@ -64,13 +77,24 @@ public:
     bool m_CanMove = true; // false stops all movement (game over, using an object)
     // The point that weapons shoot at and grenades are thrown toward; the player template
     // moves it with the aim marker.
+    engine::ObjectRef AimTargetVisual; // the aim marker shown at the aim point
     engine::ObjectRef AimFinalPos;
     bool Aiming = false;
-    bool alwaysAim = false; // aim whenever not sprinting or using an object
+    bool alwaysAim = false;       // aim whenever not sprinting or using an object
+    bool WASDOldStyleAim = false; // shooting allowed without aiming; the aim marker rides on the model
+    bool allowVerticalAiming = false;
     bool useShootingKickBack = true;
-    engine::Vec3 m_Move{0.0f};              // this frame's move vector (world or model-relative)
-    engine::Ref<KxTopDownCamera> CamScript; // the player camera rig's follow script
-    engine::ObjectRef m_Cam;                // the player camera; its parent carries the camera rig's yaw
+    engine::Vec3 m_Move{0.0f};                   // this frame's move vector (world or model-relative)
+    engine::Ref<Kx3rdPersonCamera> cameraComponent; // the third-person camera, when that rig is used
+    bool useCameraPrefab = true;                 // create the player camera and turn it every frame
+    bool useThirdPersonCamera = false;           // the settings asked for the third-person rig
+    engine::ObjectRef actualCameraPrefab;        // the player camera rig instance
+    engine::ObjectRef cameraTarget;              // what the camera follows
+    float cameraRotation = 45.0f;                // yaw of the player camera rig, degrees
+    float cameraRotationSpeed = 1.0f;            // fraction per second toward cameraRotation
+    engine::Ref<KxTopDownCamera> CamScript;      // the player camera rig's follow script
+    engine::ObjectRef m_Cam;                     // the player camera; its parent carries the camera rig's yaw
+    float UseAngle = 75.0f;                      // kept for devices
     engine::ObjectRef UsableObject;         // the usable device the player stands at (set by the relay)
     bool UsingObject = false;               // a use or pick-up animation is running
     bool AutoPickupItems = false;           // pickups are taken on touch, without the pick-up animation
@@ -78,7 +102,22 @@ public:
     engine::Ref<KxVehicle> vehicleToDrive; // the vehicle the player stands at or drives
     float timeToNextVehicle = 0.0f;        // game time of the last exit from a vehicle, seconds
     bool JoystickEnabled = true;           // the on-screen stick drives the player
+    engine::ObjectRef JoystickTarget;      // guide point ahead of the model in the stick direction
+    engine::ObjectRef JoystickLookRot;     // guide node on the model that looks at the aim point
     engine::TemplateRef RollVFX;           // spawned at the model's feet for each jump and roll
+    std::vector<engine::ObjectRef> friends; // the allies (tagged "AIPlayer") at start
+    engine::Ref<JoystickMovement> joystickMovement; // the on-screen stick, found at start
+    engine::ObjectRef closest;                      // the nearest enemy this frame
+    float rotationSpeed = 0.0f; // fraction per frame by which the model turns toward a near enemy
+    engine::ObjectRef BtnFire;
+    engine::ObjectRef BtnJump;
+    engine::ObjectRef BtnBomb;
+    engine::ObjectRef BtnTake;
+    engine::ObjectRef BtnOpen;
+    bool MouseShoot = false; // the left mouse button fires
+
+    // The built-in input map, used without a settings asset.
+    static std::vector<std::string> defaultControlMap();
 
     // ---- operations -----------------------------------------------------------------------
     void InitializeController();
