@@ -81,6 +81,11 @@ public:
     // This frame's raw events, in arrival order (pointer routing reads them).
     const std::vector<InputEvent>& frameEvents() const { return events_; }
 
+    // Whether the game wants the pointer hidden and held in the window (mouse look). A window
+    // backend honours it; headless runs only keep the flag.
+    void setPointerLocked(bool locked) { pointerLocked_ = locked; }
+    bool pointerLocked() const { return pointerLocked_; }
+
     void sampleInput() override;
     void physicsStep(float fixedDeltaTime) override;
 
@@ -107,6 +112,7 @@ private:
     std::set<std::string, std::less<>> pendingButtons_;
     std::set<std::string, std::less<>> pendingKeys_;
     bool stepRanSincePresses_ = false;
+    bool pointerLocked_ = false;
 };
 
 } // namespace engine
