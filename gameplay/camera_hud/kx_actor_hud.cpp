@@ -1,15 +1,65 @@
 #include "gameplay/camera_hud/kx_actor_hud.h"
 
+#include "engine/audio/audio_listener.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/game/kx_player_settings.h"
 #include "gameplay/world/kx_copy_position.h"
+
+#include <array>
 
 namespace kx {
 
 using namespace engine;
+
+namespace {
+
+// Where one player's panels go on a split screen. The weapon panel steps by whole split
+// offsets from its base; the aim cross and the damage flash sit at the centre of the player's
+// part of the screen, in half split offsets from the screen's centre; the flash shrinks to
+// that part.
+struct SplitPlace {
+    int players;
+    int player;
+    Vec2 panelSteps;
+    Vec2 viewCentre;
+    Vec2 flashScale;
+};
+
+const std::array<SplitPlace, 9> kSplitPlaces{{
+    {2, 1, {0, 0}, {-1, 0}, {0.5f, 1.0f}},
+    {2, 2, {1, 0}, {1, 0}, {0.5f, 1.0f}},
+    {3, 1, {0, 1}, {0, 1}, {1.0f, 0.5f}},
+    {3, 2, {0, 0}, {-1, -1}, {0.5f, 0.5f}},
+    {3, 3, {1, 0}, {1, -1}, {0.5f, 0.5f}},
+    {4, 1, {0, 1}, {-1, 1}, {0.5f, 0.5f}},
+    {4, 2, {1, 1}, {1, 1}, {0.5f, 0.5f}},
+    {4, 3, {0, 0}, {-1, -1}, {0.5f, 0.5f}},
+    {4, 4, {1, 0}, {1, -1}, {0.5f, 0.5f}},
+}};
+
+constexpr int kMinSplitPlayers = 2;
+constexpr int kMaxSplitPlayers = 4;
+const Vec3 kSplitAimCrossScale{0.5f, 0.5f, 0.5f};
+// The flash grows a little past its part of the screen so no seam shows between parts.
+constexpr float kSplitFlashOverlap = 1.01f;
+
+const SplitPlace* findSplitPlace(int players, int player) {
+    for (const SplitPlace& place : kSplitPlaces) {
+        if (place.players == players && place.player == player) return &place;
+    }
+    return nullptr;
+}
+
+// Moves a widget's anchored position, keeping its depth.
+void placeAt(Node& node, Vec2 position) {
+    node.setLocalPosition(Vec3(position, node.localPosition().z));
+}
+
+} // namespace
 
 void KxActorHUD::describe(TypeBuilder<KxActorHUD>& t) {
     t.field("followPlayerHUD", &KxActorHUD::followPlayerHUD);
@@ -34,6 +84,11 @@ void KxActorHUD::describe(TypeBuilder<KxActorHUD>& t) {
     t.field("quickReloadZone", &KxActorHUD::quickReloadZone);
     t.field("playerNmb", &KxActorHUD::playerNmb);
     t.field("multiplayerHUDOffset", &KxActorHUD::multiplayerHUDOffset);
+    t.field("splitScreen", &KxActorHUD::splitScreen);
+    t.field("totalPlayers", &KxActorHUD::totalPlayers);
+    t.field("splitOff", &KxActorHUD::splitOff);
+    t.field("splitMargins", &KxActorHUD::splitMargins);
+    t.field("splitScaleFactor", &KxActorHUD::splitScaleFactor);
     t.field("useXP", &KxActorHUD::useXP);
     t.field("HUDXpText", &KxActorHUD::HUDXpText);
     t.field("HUDLvlText", &KxActorHUD::HUDLvlText);
@@ -46,6 +101,8 @@ void KxActorHUD::describe(TypeBuilder<KxActorHUD>& t) {
     t.field("character", &KxActorHUD::character);
     t.field("characterInventory", &KxActorHUD::characterInventory);
     t.field("weaponAimTarget", &KxActorHUD::weaponAimTarget);
+
+    t.message(msg::QuickReloadActive, &KxActorHUD::QuickReloadActive);
 }
 
 void KxActorHUD::setHorizontalScale(SceneObject* bar, float x) {
@@ -55,33 +112,123 @@ void KxActorHUD::setHorizontalScale(SceneObject* bar, float x) {
 void KxActorHUD::InitializeHUD() {
     DeactivateCompass();
     setHorizontalScale(HUDHealthBar.get(), 1.0f);
-    if (HUDXpBar && HUDLvlText && HUDXpText) {
-        useXP = true;
-        HUDXpBar->node().setLocalScale(Vec3(0.0f, 1.0f, 1.0f));
-        HUDXpText->text = "0/0";
-        HUDLvlText->text = lvlText + "01";
-    }
-    if (SceneObject* follower = followPlayerHUD.get()) {
-        KxCharacter* owner = character.get();
-        auto* copy = follower->getComponent<KxCopyPosition>();
-        if (!copy) copy = follower->addComponent<KxCopyPosition>();
-        if (owner) copy->targetObject = owner->actualActorPrefab;
-    }
+    resetXP();
+    attachFollower();
+    layoutHUD();
+    hideQuickReloadPanel();
+    showGrenadeCount();
+}
+
+void KxActorHUD::resetXP() {
+    if (!HUDXpBar || !HUDLvlText || !HUDXpText) return;
+    useXP = true;
+    HUDXpBar->node().setLocalScale(Vec3(0.0f, 1.0f, 1.0f));
+    HUDXpText->text = "0/0";
+    HUDLvlText->text = lvlText + "01";
+}
+
+void KxActorHUD::attachFollower() {
+    SceneObject* follower = followPlayerHUD.get();
+    if (!follower) return;
+    auto* copy = follower->getComponent<KxCopyPosition>();
+    if (!copy) copy = follower->addComponent<KxCopyPosition>();
+    if (KxCharacter* owner = character.get()) copy->targetObject = owner->actualActorPrefab;
+}
+
+void KxActorHUD::layoutHUD() {
     setDamageFlash(0.0f);
-    if (SceneObject* counter = HUDGrenadesCount.get()) {
-        auto* text = counter->getComponent<Text>();
-        if (text && characterInventory) text->text = std::to_string(characterInventory->grenadesCount);
+    if (!isPlayerHUD()) return;
+    SceneObject* panel = weaponPanel();
+    if (!splitScreen) {
+        if (panel) layoutSharedScreen(*panel);
+    } else {
+        layoutSplitScreen(panel);
+    }
+    applyPlayerColor();
+}
+
+bool KxActorHUD::isPlayerHUD() const {
+    return charController && playerNmb > 0;
+}
+
+SceneObject* KxActorHUD::weaponPanel() const {
+    SceneObject* bar = HUDWeaponBulletsBar.get();
+    return bar ? bar->node().parentObject() : nullptr;
+}
+
+void KxActorHUD::layoutSharedScreen(SceneObject& panel) const {
+    const Vec3 at = panel.node().localPosition();
+    panel.node().setLocalPosition(
+        Vec3(at.x + multiplayerHUDOffset * static_cast<float>(playerNmb - 1), at.y, at.z));
+}
+
+void KxActorHUD::layoutSplitScreen(SceneObject* panel) const {
+    Vec2 base{0.0f};
+    if (panel) {
+        panel->node().setLocalScale(panel->node().localScale() * splitScaleFactor);
+        base = Vec2(panel->node().localPosition()) - splitMargins;
+    }
+    if (totalPlayers < kMinSplitPlayers || totalPlayers > kMaxSplitPlayers) return;
+    if (Image* cross = weaponAimTarget.get()) cross->node().setLocalScale(kSplitAimCrossScale);
+    if (playerNmb > 1) muteCameraListener();
+    const SplitPlace* place = findSplitPlace(totalPlayers, playerNmb);
+    if (!place) return;
+    const Vec2 viewCentre = place->viewCentre * splitOff * 0.5f;
+    if (panel) placeAt(panel->node(), base + place->panelSteps * splitOff);
+    if (Image* cross = weaponAimTarget.get()) placeAt(cross->node(), viewCentre);
+    if (SceneObject* flash = HUDDamageFullScreen.get()) {
+        const Vec3 grown = flash->node().localScale() * kSplitFlashOverlap;
+        flash->node().setLocalScale(
+            Vec3(grown.x * place->flashScale.x, grown.y * place->flashScale.y, grown.z));
+        placeAt(flash->node(), Vec2(flash->node().localPosition()) + viewCentre);
     }
 }
 
+// Only player 1's camera hears: the listeners of the other players' camera rigs are switched off.
+void KxActorHUD::muteCameraListener() const {
+    const KxCharacterController* controller = charController.get();
+    SceneObject* rig = controller ? controller->actualCameraPrefab.get() : nullptr;
+    if (auto* listener = rig ? rig->getComponentInChildren<AudioListener>(true) : nullptr)
+        listener->setEnabled(false);
+}
+
+void KxActorHUD::applyPlayerColor() const {
+    SceneObject* bar = HUDColorBar.get();
+    auto* image = bar ? bar->getComponent<Image>() : nullptr;
+    const KxCharacterController* controller = charController.get();
+    const KxPlayerSettings* settings = controller ? controller->playerSettings.get() : nullptr;
+    if (!image || !settings) return;
+    const size_t index = static_cast<size_t>(playerNmb - 1);
+    if (index < settings->playerColor.size()) image->color = settings->playerColor[index];
+}
+
+void KxActorHUD::hideQuickReloadPanel() {
+    const KxCharacterInventory* inventory = characterInventory.get();
+    if (inventory && inventory->useQuickReload && quickReloadPanel && quickReloadMarker && quickReloadZone)
+        QuickReloadActive(false);
+}
+
+void KxActorHUD::showGrenadeCount() const {
+    SceneObject* counter = HUDGrenadesCount.get();
+    auto* text = counter ? counter->getComponent<Text>() : nullptr;
+    if (const KxCharacterInventory* inventory = characterInventory.get(); text && inventory)
+        text->text = std::to_string(inventory->grenadesCount);
+}
+
+void KxActorHUD::SetSplitScreen(bool active, int tPlayers) {
+    splitScreen = active;
+    totalPlayers = tPlayers;
+}
+
+// A bar of no total is drawn empty; otherwise it never shrinks below a tenth.
 void KxActorHUD::SetHealthBar(float value, float total) {
-    setHorizontalScale(HUDHealthBar.get(), total != 0.0f ? clamp(value / total, 0.1f, 1.0f) : 0.1f);
+    setHorizontalScale(HUDHealthBar.get(), total > 0.0f ? clamp(value / total, 0.1f, 1.0f) : 0.0f);
 }
 
 void KxActorHUD::UpdateXP(int Lvl, int Xp, int XpMax) {
     if (!useXP) return;
     if (HUDXpBar) {
-        const float ratio = XpMax != 0 ? static_cast<float>(Xp) / static_cast<float>(XpMax) : 0.0f;
+        const float ratio = XpMax > 0 ? static_cast<float>(Xp) / static_cast<float>(XpMax) : 0.0f;
         HUDXpBar->node().setLocalScale(Vec3(clamp(ratio, 0.0f, 1.0f), 1.0f, 1.0f));
     }
     if (HUDXpText) HUDXpText->text = std::to_string(Xp) + "/" + std::to_string(XpMax);
@@ -99,10 +246,33 @@ void KxActorHUD::DeactivateCompass() {
     if (SceneObject* compass = Compass.get()) compass->setActive(false);
 }
 
+void KxActorHUD::QuickReloadActive(bool state) {
+    if (SceneObject* panel = quickReloadPanel.get()) panel->setActive(state);
+}
+
+void KxActorHUD::SetVehicleHUD(const std::string& vehiclePicture, const std::string& vehicleName) {
+    showPicture(vehiclePicture, vehicleName);
+}
+
+void KxActorHUD::ShowWeapon(const std::string& name, const std::string& sprite) {
+    showPicture(sprite, name);
+}
+
+void KxActorHUD::showPicture(const std::string& sprite, const std::string& name) const {
+    SceneObject* picture = HUDWeaponPicture.get();
+    if (!picture) return;
+    if (auto* image = picture->getComponent<Image>()) image->sprite = sprite;
+    if (auto* label = picture->getComponentInChildren<Text>(true)) label->text = name;
+}
+
 void KxActorHUD::SetCanvasesVisible(bool visibility) {
     for (const ObjectRef& canvas : Canvases) {
         if (SceneObject* object = canvas.get()) object->setActive(visibility);
     }
+}
+
+void KxActorHUD::UnparentTransforms(ObjectRef Target) {
+    if (SceneObject* node = Target.get()) node->node().setParent(nullptr, true);
 }
 
 void KxActorHUD::setDamageFlash(float alpha) {
@@ -130,7 +300,7 @@ void KxActorHUD::lateUpdate() {
     compass->node().lookAt(target->node().position());
     const float distance = engine::distance(compass->node().position(), target->node().position());
     if (WorldText* label = CompassDistance.get()) label->text = std::to_string(roundToInt(distance)) + " Mts";
-    if (distance <= 2.0f) {
+    if (distance <= kCompassArrivalDistance) {
         CompassTarget.reset();
         DeactivateCompass();
     }
