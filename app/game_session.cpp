@@ -1,7 +1,5 @@
 #include "app/game_session.h"
 
-#include "app/sandbox_pilot.h"
-#include "app/scenario_script.h"
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
 #include "engine/engine_types.h"
@@ -23,8 +21,6 @@ GameSession::~GameSession() {
 bool GameSession::start(const RunOptions& options, std::string& error) {
     engine::registerEngineTypes();
     registerGameplayTypes();
-    engine::registerType<SandboxPilot>();
-    engine::registerType<ScenarioScript>();
     std::string content =
         options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
     world_ = std::make_unique<engine::World>(content, options.seed);

@@ -7,6 +7,7 @@
 #include "gameplay/camera_hud/kx_3rd_person_camera.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/camera_hud/kx_top_down_camera.h"
+#include "gameplay/camera_hud/kx_top_down_mutiplayer_cam.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_ik.h"
@@ -14,6 +15,7 @@
 #include "gameplay/characters/kx_character_posses.h"
 #include "gameplay/characters/kx_character_ragdoll.h"
 #include "gameplay/characters/kx_character_weapons.h"
+#include "gameplay/game/button_click.h"
 #include "gameplay/game/kx_game_setup.h"
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/game/kx_weapon_list.h"
@@ -44,9 +46,11 @@ void registerGameplayTypes() {
     registerType<kx::KxAIController>();
     registerType<kx::KxActorHUD>();
     registerType<kx::KxTopDownCamera>();
+    registerType<kx::KxTopDownMutiplayerCam>();
     registerType<kx::Kx3rdPersonCamera>();
     registerType<kx::JoystickMovement>();
     registerType<kx::KxGameSetup>();
+    registerType<kx::ButtonClick>();
     registerType<kx::KxPlayerSettings>();
     registerType<kx::KxWeaponList>();
     registerType<kx::AutomaticFootIK>();

@@ -4,5 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh release >/dev/null
+echo "kx: building the game (the first build takes a few minutes; later ones only what changed)..."
+# The build's own progress, one line rewritten in place; its full log on failure.
+log="$(mktemp)"
+if ! ./scripts/build.sh release 2>&1 | tee "$log" | while IFS= read -r line; do
+        case "$line" in \[*\]*) printf '\r\033[K%s' "${line:0:100}" ;; esac
+    done; then
+    echo
+    cat "$log"
+    rm -f "$log"
+    exit 1
+fi
+echo
+rm -f "$log"
 exec ./build/release/app/kx_game "$@"

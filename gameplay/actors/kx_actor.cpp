@@ -8,6 +8,8 @@
 #include "gameplay/weapons/kx_blood_splatter.h"
 #include "gameplay/world/kx_copy_position.h"
 
+#include <algorithm>
+
 namespace kx {
 
 using namespace engine;
@@ -133,7 +135,9 @@ void KxActor::CreateCharacter() {
     // Two independent draws: the upper bound is its own draw, not scale + variation.
     const float r1 = random().range(-scaleRandomVariation, scaleRandomVariation);
     const float r2 = random().range(-scaleRandomVariation, scaleRandomVariation);
-    body->node().setLocalScale(body->node().localScale() * clamp(scale + r1, 0.01f, scale + r2));
+    // A variation larger than the scale can cross the bounds; the floor keeps models unmirrored.
+    const float drawn = std::max(kMinimumScale, clamp(scale + r1, kMinimumScale, scale + r2));
+    body->node().setLocalScale(body->node().localScale() * drawn);
 
     if (isAIKind()) {
         body->setLayer(world().layers().indexOf(layer::Character));

@@ -44,6 +44,8 @@ public:
     bool changeColorsInMultiplayer = true;
     float scale = 1.0f;
     float scaleRandomVariation = 0.0f;
+    // The smallest factor the drawn scale takes, however large the variation.
+    static constexpr float kMinimumScale = 0.01f;
     bool canBeDamaged = true;
     int Health = 100;
     int ActualHealth = 100;

@@ -13,6 +13,7 @@ inline constexpr const char* ApplyDamageNoVFX = "ApplyDamageNoVFX";
 inline constexpr const char* ApplyDamagePassive = "ApplyDamagePassive";
 inline constexpr const char* ApplyTempMod = "ApplyTempMod";
 inline constexpr const char* BulletPos = "BulletPos";
+inline constexpr const char* ClickEvent = "ClickEvent"; // an on-screen button pressed (true) or released
 inline constexpr const char* CollectablePickup = "CollectablePickup";
 inline constexpr const char* EndReload = "EndReload";
 inline constexpr const char* EnemyDead = "EnemyDead";

@@ -28,5 +28,6 @@ void KxAIController::describe(TypeBuilder<KxAIController>& t) {
 // Perception and the state machine arrive with the AI's own code.
 void KxAIController::InitializeController() {}
 void KxAIController::CheckPlayerNoise(Vec3) {}
+void KxAIController::FindPlayers() {}
 
 } // namespace kx

@@ -50,6 +50,8 @@ public:
 
     void InitializeController();
     void CheckPlayerNoise(engine::Vec3 noisePos);
+    // Gathers the targets and friends the brain can pick from (players call it when they start).
+    void FindPlayers();
     void CanAttack() { canAttack = true; }
 };
 

@@ -74,6 +74,7 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     t.field("alwaysAim", &C::alwaysAim);
     t.field("WASDOldStyleAim", &C::WASDOldStyleAim);
     t.field("allowVerticalAiming", &C::allowVerticalAiming);
+    t.field("aimTargetDistanceToPlayer", &C::aimTargetDistanceToPlayer);
     t.field("useShootingKickBack", &C::useShootingKickBack);
     t.field("m_Move", &C::m_Move);
     t.field("smoothMove", &C::smoothMove);
@@ -117,22 +118,28 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     // Sent by the model's relay for the blow animation's events.
     t.message("MeleeEvent", &C::MeleeEvent);
     t.message("EndMelee", &C::EndMelee);
+    t.message(msg::StopUse, &C::StopUse);
 }
 
 std::vector<std::string> KxCharacterController::defaultControlMap() {
-    return {"Horizontal", "Vertical", "LookX",  "LookY",        "FireTrigger", "Reload",
-            "EquipWeapon", "Sprint",  "Aim",    "AimTrigger",   "Roll",        "Use",
-            "Crouch",      "ChangeWeapon", "Throw", "Fire",     "Mouse ScrollWheel", "Melee"};
-}
-
-// The companions are taken from the actor object and the character; the movement half then
-// takes over the model's body, capsule and animator. Camera, HUD and the player marker
-// arrive with the input half.
-void KxCharacterController::InitializeController() {
-    characterInventory = getComponent<KxCharacterInventory>();
-    if (!character) character = getComponent<KxCharacter>();
-    if (KxCharacter* owner = character.get()) characterUtils = owner->actualCharUtils;
-    initializeMovement();
+    return {"Horizontal",
+            "Vertical",
+            "LookX",
+            "LookY",
+            "FireTrigger",
+            "Reload",
+            "EquipWeapon",
+            "Sprint",
+            "Aim",
+            "AimTrigger",
+            "Roll",
+            "Use",
+            "Crouch",
+            "ChangeWeapon",
+            "Throw",
+            "Fire",
+            "Mouse ScrollWheel",
+            "Melee"};
 }
 
 void KxCharacterController::MeleeEvent() {

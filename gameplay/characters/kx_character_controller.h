@@ -16,7 +16,12 @@
 #include "engine/scene/component.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace engine {
+class InputSystem;
+}
 
 namespace kx {
 
@@ -29,6 +34,7 @@ class KxCharacterInventory;
 class KxPlayerSettings;
 class KxTopDownCamera;
 class KxVehicle;
+class KxWeapon;
 
 class KxCharacterController : public engine::Reflect<KxCharacterController, engine::Component> {
 public:
@@ -83,29 +89,30 @@ public:
     bool alwaysAim = false;       // aim whenever not sprinting or using an object
     bool WASDOldStyleAim = false; // shooting allowed without aiming; the aim marker rides on the model
     bool allowVerticalAiming = false;
+    float aimTargetDistanceToPlayer = 0.0f; // metres from the aim marker to the model
     bool useShootingKickBack = true;
-    engine::Vec3 m_Move{0.0f};                   // this frame's move vector (world or model-relative)
+    engine::Vec3 m_Move{0.0f};                      // this frame's move vector (world or model-relative)
     engine::Ref<Kx3rdPersonCamera> cameraComponent; // the third-person camera, when that rig is used
-    bool useCameraPrefab = true;                 // create the player camera and turn it every frame
-    bool useThirdPersonCamera = false;           // the settings asked for the third-person rig
-    engine::ObjectRef actualCameraPrefab;        // the player camera rig instance
-    engine::ObjectRef cameraTarget;              // what the camera follows
-    float cameraRotation = 45.0f;                // yaw of the player camera rig, degrees
-    float cameraRotationSpeed = 1.0f;            // fraction per second toward cameraRotation
-    engine::Ref<KxTopDownCamera> CamScript;      // the player camera rig's follow script
-    engine::ObjectRef m_Cam;                     // the player camera; its parent carries the camera rig's yaw
-    float UseAngle = 75.0f;                      // kept for devices
-    engine::ObjectRef UsableObject;         // the usable device the player stands at (set by the relay)
-    bool UsingObject = false;               // a use or pick-up animation is running
-    bool AutoPickupItems = false;           // pickups are taken on touch, without the pick-up animation
+    bool useCameraPrefab = true;                    // create the player camera and turn it every frame
+    bool useThirdPersonCamera = false;              // the settings asked for the third-person rig
+    engine::ObjectRef actualCameraPrefab;           // the player camera rig instance
+    engine::ObjectRef cameraTarget;                 // what the camera follows
+    float cameraRotation = 45.0f;                   // yaw of the player camera rig, degrees
+    float cameraRotationSpeed = 1.0f;               // fraction per second toward cameraRotation
+    engine::Ref<KxTopDownCamera> CamScript;         // the player camera rig's follow script
+    engine::ObjectRef m_Cam;        // the player camera; its parent carries the camera rig's yaw
+    float UseAngle = 75.0f;         // kept for devices
+    engine::ObjectRef UsableObject; // the usable device the player stands at (set by the relay)
+    bool UsingObject = false;       // a use or pick-up animation is running
+    bool AutoPickupItems = false;   // pickups are taken on touch, without the pick-up animation
     bool insideVehicle = false;
-    engine::Ref<KxVehicle> vehicleToDrive; // the vehicle the player stands at or drives
-    float timeToNextVehicle = 0.0f;        // game time of the last exit from a vehicle, seconds
-    bool JoystickEnabled = true;           // the on-screen stick drives the player
-    engine::ObjectRef JoystickTarget;      // guide point ahead of the model in the stick direction
-    engine::ObjectRef JoystickLookRot;     // guide node on the model that looks at the aim point
-    engine::TemplateRef RollVFX;           // spawned at the model's feet for each jump and roll
-    std::vector<engine::ObjectRef> friends; // the allies (tagged "AIPlayer") at start
+    engine::Ref<KxVehicle> vehicleToDrive;          // the vehicle the player stands at or drives
+    float timeToNextVehicle = 0.0f;                 // game time of the last exit from a vehicle, seconds
+    bool JoystickEnabled = true;                    // the on-screen stick drives the player
+    engine::ObjectRef JoystickTarget;               // guide point ahead of the model in the stick direction
+    engine::ObjectRef JoystickLookRot;              // guide node on the model that looks at the aim point
+    engine::TemplateRef RollVFX;                    // spawned at the model's feet for each jump and roll
+    std::vector<engine::ObjectRef> friends;         // the allies (tagged "AIPlayer") at start
     engine::Ref<JoystickMovement> joystickMovement; // the on-screen stick, found at start
     engine::ObjectRef closest;                      // the nearest enemy this frame
     float rotationSpeed = 0.0f; // fraction per frame by which the model turns toward a near enemy
@@ -120,8 +127,24 @@ public:
     static std::vector<std::string> defaultControlMap();
 
     // ---- operations -----------------------------------------------------------------------
+    // Called by the character while it is created: companions, marker, camera rig, aim guides,
+    // the model's body and the AI's player lists.
     void InitializeController();
     void SavePlayerInfo(bool deathSave);
+    // Every AI soldier and ally looks for the players again.
+    void NotifyAI();
+    // The marker under the player takes the player's settings colour.
+    void SetMultiplayerSettings();
+    void VisualAimVisible(bool IsOn);
+    // Aiming off: the animation's "Aiming" and the active weapon's laser sight go with it.
+    void StopAiming();
+    // A use or pick-up animation starts; the player stands still until StopUse or its end event.
+    void StartUsingGeneric(std::string Type);
+    void StopUse(); // "StopUse" from a device
+    // Turns the model toward `point` by rotationSpeed of the way, once per call.
+    void LookToTarget(engine::Vec3 point);
+    // Turns the aim guide toward `point` and the model's yaw after it.
+    void MouseAim(engine::Vec3 point);
 
     // One movement step, once per frame: ground test, jump or airborne state, crouch capsule
     // and headroom, animator parameters and the move itself.
@@ -167,6 +190,8 @@ public:
     engine::RigidBody* modelBody() const { return m_Rigidbody.get(); }
     engine::SceneObject* model() const { return controlledCharacter.get(); }
 
+    void onStart() override; // input names, aim marker, allies, on-screen controls
+    void update() override;  // the input step, or a halt while dead or stopped
     void fixedUpdate() override;
     // Root motion reaches this component only when the animator sits on the controller's own
     // object; with the standard set-up it moves the model directly.
@@ -174,6 +199,48 @@ public:
     void onAnimatorMove() override;
 
 private:
+    // ---- input half (kx_character_controller_input.cpp) ----------------------------------
+    void createPlayerMarker();
+    void createPlayerCamera();
+    void createAimGuides();
+    void applySettingsInputMap(const KxPlayerSettings& settings);
+    engine::ObjectRef findRef(std::string_view name) const;
+    void inputStep();
+    void cameraStep();
+    engine::InputSystem& input() const;
+    // The name of input map entry `action`; empty past the map's end.
+    const std::string& inputName(int action) const;
+    float axis(int action) const;
+    bool held(int action) const;
+    bool pressed(int action) const;
+    bool released(int action) const;
+    // Not rolling, jumping, sprinting or throwing.
+    bool isFree() const;
+    KxWeapon* activeWeapon() const;
+    void joystickToggleInput();
+    void evadeInput();
+    void equipInput();
+    void meleeInput();
+    void startMeleeBlow(int meleeType);
+    void grenadeInput();
+    void fireInput();
+    void mouseFireInput();
+    void fireAction();
+    void reloadInput();
+    void thirdPersonAimInput();
+    void useDeviceInput();
+    void takePickupInput();
+    void changeWeaponInput();
+    void findClosestEnemy();
+    void turnInput(float h, float v);
+    float rigYaw() const; // the yaw the player camera looks along, degrees
+    void runningTurn(engine::Vec3 direction);
+    void stickAim(float h, float v);
+    void thirdPersonAim(engine::SceneObject* marker);
+    void turnTowardUsedObject();
+    void checkAimDistance();
+
+    // ---- movement half -------------------------------------------------------------------
     void initializeMovement();
     void groundTest();
     void groundedStep(bool crouchHeld, bool jump);
@@ -189,7 +256,7 @@ private:
     void setRelayRootMotion(bool on);
     engine::Vec3 bodyVelocity() const; // zero without a rigid body
     void setBodyVelocity(const engine::Vec3& velocity);
-    // A jump or roll interrupts the weapon: the laser sight goes off.
+    // A jump or roll interrupts the weapon: the laser sight goes off and a reload is cancelled.
     void interruptWeapon();
     void spawnRollVFX();
 

@@ -362,7 +362,9 @@ void KxCharacterController::setBodyVelocity(const Vec3& velocity) {
 
 void KxCharacterController::interruptWeapon() {
     KxCharacterInventory* inventory = characterInventory.get();
-    if (KxWeapon* weapon = inventory ? inventory->actualWeapon.get() : nullptr) weapon->TurnOffLaser();
+    if (!inventory) return;
+    if (KxWeapon* weapon = inventory->actualWeapon.get()) weapon->TurnOffLaser();
+    inventory->cancelReload();
 }
 
 void KxCharacterController::spawnRollVFX() {

@@ -318,7 +318,7 @@ void KxCharacterInventory::applyWeaponHUD(KxWeapon& weapon) {
     KxActorHUD* hud = characterHUD.get();
     weapon.updateHUD = hud != nullptr;
     if (!hud) return;
-    if (Image* picture = hudWidget<Image>(hud->HUDWeaponPicture)) picture->sprite = weapon.WeaponPicture;
+    hud->ShowWeapon(weapon.WeaponName, weapon.WeaponPicture);
     weapon.HUDWeaponBullets = hudWidget<Text>(hud->HUDWeaponBullets);
     weapon.HUDWeaponBulletsBar = hudWidget<Image>(hud->HUDWeaponBulletsBar);
     weapon.HUDWeaponClips = hudWidget<Text>(hud->HUDWeaponClips);
@@ -522,6 +522,10 @@ void KxCharacterInventory::ThrowG() {
     KxBullet* bullet = grenade->getComponent<KxBullet>();
     if (bullet) {
         if (KxCharacter* owner = character.get()) bullet->team = owner->team;
+        // The thrower's camera shakes when the grenade goes off.
+        const KxCharacterController* controller = charController.get();
+        if (const KxTopDownCamera* camera = controller ? controller->CamScript.get() : nullptr)
+            bullet->playerCamera = camera->object().ref();
     }
     const SceneObject* aim = aimPoint();
     const Vec3 aimPosition = aim ? aim->node().position() : Vec3(0.0f);

@@ -5,7 +5,9 @@
 
 #include "engine/content/asset.h"
 #include "engine/core/math.h"
+#include "engine/scene/object_ref.h"
 
+#include <string>
 #include <vector>
 
 namespace kx {
@@ -14,7 +16,26 @@ class KxPlayerSettings : public engine::Reflect<KxPlayerSettings, engine::Asset>
 public:
     static constexpr const char* kTypeName = "KxPlayerSettings";
     static void describe(engine::TypeBuilder<KxPlayerSettings>& t);
+    // The 18 input names of the map, "Horizontal" (0) to "Melee" (17).
+    static std::vector<std::string> defaultControlMap();
 
+    // The main menu's choice of game; it picks the level list.
+    enum class GameMode { SinglePlayer = 0, Cooperative = 1, DeathMatch = 2, Survival = 3, TowerDefense = 4 };
+
+    std::vector<std::string> playerName{"Player 1", "Player 2", "Player 3", "Player 4"}; // display names
+    // Input names by action index; players 2 to 4 append their number (KxUtils::SetMultiplayerInputs).
+    std::vector<std::string> playerCtrlMap = defaultControlMap();
+    bool useLives = false;
+    int livesPerPlayer = 3;              // negative: unlimited
+    float respawnAfterDeathTimer = 3.0f; // seconds
+    bool useSplitScreenForMultiplayer = false;
+    bool singlePlayerThirdPerson = false;   // a player's own camera is the third-person rig
+    engine::TemplateRef singlePlayerCamera; // top-down rig of a player's own camera
+    engine::TemplateRef thirdPersonCamera;
+    engine::TemplateRef multiplayerCamera; // the shared rig the director creates
+    engine::Color UnselectedTextColor{0.2f, 0.2f, 0.8f, 1.0f};
+    engine::Color SelectedTextColor{0.3f, 0.8f, 0.3f, 1.0f};
+    GameMode TypeSelected = GameMode::SinglePlayer;
     bool useSinglePlayerColor = false;
     engine::Color singlePlayerColor{0, 0, 0, 0};
     bool useCoopPlayerColor = false;

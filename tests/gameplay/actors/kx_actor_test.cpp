@@ -225,21 +225,23 @@ TEST_F(KxActorTest, VehicleHasNoNoiseSphereAndIsItsOwnModel) {
     EXPECT_NE(vehicle.object().getComponent<AudioSource>(), nullptr);
 }
 
-TEST_F(KxActorTest, ScaleVariationLargerThanTheScaleStaysFiniteAndWithinItsDraws) {
+TEST_F(KxActorTest, ScaleVariationLargerThanTheScaleNeverMirrorsOrFlattensTheModel) {
     TemplateRef model = world->content().loadTemplateFromJson(
         "test/scaled_model.json", nlohmann::json::parse(R"({"root": {"name": "Model", "scale": 2}})"));
+    int floored = 0;
     for (int i = 0; i < 40; ++i) {
         KxActor& actor = makeActor<KxActor>("Scaled", [&](KxActor& a) {
             a.type = KxActor::CHT::enemy;
             a.actorPrefab = {model};
-            a.scaleRandomVariation = 3.0f; // bounds of the clamp may cross: the minimum wins
+            a.scaleRandomVariation = 3.0f; // bounds of the clamp may cross
         });
-        // The clamp is defined for crossed bounds: the result is the lower bound or the upper draw.
         const float factor = actor.model()->node().localScale().x / 2.0f;
         EXPECT_TRUE(std::isfinite(factor));
+        EXPECT_GE(factor, KxActor::kMinimumScale);
         EXPECT_LE(factor, 1.0f + 3.0f + 1e-5f);
-        EXPECT_GE(factor, 1.0f - 3.0f - 1e-5f);
+        if (factor == KxActor::kMinimumScale) ++floored;
     }
+    EXPECT_GT(floored, 0); // the draws did cross the bounds, so the floor was exercised
 }
 
 TEST_F(KxActorTest, SecondDeathIsIgnored) {

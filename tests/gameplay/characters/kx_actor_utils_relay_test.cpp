@@ -433,8 +433,9 @@ TEST_F(RelayTest, EnteringAnEnvironmentZoneSetsThePlayersCameraHeight) {
     }
 }
 
+// An AI soldier here: a player's own movement step sets the switch every frame.
 TEST_F(RelayTest, RootMotionSwitchFollowsTheMovementCode) {
-    KxCharacter& player = character(KxActor::CHT::player);
+    KxCharacter& player = character(KxActor::CHT::enemy);
     for (bool on : {true, false, true}) {
         player.actualCharUtils->useRootMotion = on;
         world.step();

@@ -176,6 +176,7 @@ TEST_F(ControllerMeleeTest, WeaponsInHandTakeTheControllersAimPointAndCamera) {
 
 // The whole path: the blow's clip raises its events on the model at their times.
 TEST_F(ControllerMeleeTest, AnAnimatedBlowLandsAtItsEventAndEndsAtItsEndEvent) {
+    box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)); // the blow plays on the ground
     KxCharacter& player = fighter(Vec3(0), blade);
     KxCharacter& victim = character("Victim", KxActor::CHT::enemy, 1, Vec3(0, 0, 1));
     KxCharacterController& controller = *player.characterController;

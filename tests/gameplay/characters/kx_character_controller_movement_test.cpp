@@ -10,6 +10,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "support/actor_fixture.h"
+#include "support/input_driver.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,10 +36,25 @@ struct Input {
     bool sprint = false;
 };
 
-// A player from the test templates standing on a static floor whose top is at height 0.
+// Pad 1 drives the player: its left stick gives the movement axes unchanged (no dead zone),
+// A crouches, B is the evade button, X sprints.
+const char* kPadMap = R"([
+  {"name": "Horizontal", "pad": 1, "padAxis": "LeftX", "deadZone": 0},
+  {"name": "Vertical", "pad": 1, "padAxis": "LeftY", "deadZone": 0},
+  {"name": "Crouch", "pad": 1, "positivePadButtons": ["A"]},
+  {"name": "Roll", "pad": 1, "positivePadButtons": ["B"]},
+  {"name": "Sprint", "pad": 1, "positivePadButtons": ["X"]}])";
+
+// A player from the test templates standing on a static floor whose top is at height 0, driven
+// through the input system by a pad. The model does not turn toward the stick, so moves stay
+// along the axes the cases name.
 class MovementTest : public ::testing::Test, public test::ActorFixture {
 protected:
-    void SetUp() override { box("Floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40.0f, 1.0f, 40.0f)); }
+    void SetUp() override {
+        box("Floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40.0f, 1.0f, 40.0f));
+        pad.useMap("test/pad_map.json", kPadMap);
+        pad.connectPad(1);
+    }
 
     SceneObject& box(const std::string& name, const Vec3& center, const Vec3& size) {
         SceneObject& object = world.object(name);
@@ -56,6 +72,7 @@ protected:
         SceneObject* actor = world->instantiate(player, options);
         controller = actor->getComponent<KxCharacterController>();
         character = actor->getComponent<KxCharacter>();
+        controller->b_CanRotate = false;
         return *controller;
     }
 
@@ -71,12 +88,14 @@ protected:
             frame(0.0f, 0.0f);
     }
 
-    // One frame of the input half's order: crouch, jump, move, sprint; then the world steps.
+    // One frame with the stick at (h, v) and the given buttons held; the controller's own
+    // input step reads them.
     void frame(float h, float v, Input input = {}, float frameSeconds = 0.02f) {
-        controller->crouchInput(input.crouch, h, v);
-        controller->jumpInput(input.roll);
-        controller->moveWithInput(h, v);
-        controller->sprintInput(input.sprint);
+        pad.padAxis(1, "LeftX", h);
+        pad.padAxis(1, "LeftY", v);
+        setButton("A", input.crouch, held_.crouch);
+        setButton("B", input.roll, held_.roll);
+        setButton("X", input.sprint, held_.sprint);
         world.step(1, frameSeconds);
     }
     void frames(int count, float h, float v, Input input = {}) {
@@ -91,6 +110,14 @@ protected:
 
     KxCharacterController* controller = nullptr;
     KxCharacter* character = nullptr;
+    test::InputDriver pad{world.world()};
+
+private:
+    void setButton(const char* button, bool down, bool& wasDown) {
+        if (down != wasDown) pad.padButton(1, button, down);
+        wasDown = down;
+    }
+    Input held_;
 };
 
 void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
@@ -450,10 +477,10 @@ TEST_P(GroundMoveTest, EachMovementModeSetsItsVelocity) {
     const GroundMoveCase& gc = GetParam();
     KxCharacterController& c = standingPlayer(90.0f);
     c.useRootMotion = gc.rootMotion;
-    c.Aiming = gc.aiming;
     c.JoystickEnabled = false;
     c.PlayerSprintSpeed = 1.5f;
     frames(3, 0.0f, 0.0f, {.crouch = gc.crouch});
+    c.Aiming = gc.aiming;
     float h = 0.0f, v = 1.0f;
     c.crouchInput(gc.crouch, h, v);
     c.Sprinting = gc.sprint;
@@ -609,6 +636,7 @@ TEST_F(MovementTest, ShootingKickBackPushesBackUnlessCrouchedOrSwitchedOff) {
 
 TEST_F(MovementTest, GameOverStopsMovingAndTurningOtherCasesDoNothing) {
     KxCharacterController& c = standingPlayer();
+    c.b_CanRotate = true;
     c.StopMoving("Paused");
     EXPECT_TRUE(c.m_CanMove);
     EXPECT_TRUE(c.b_CanRotate);
@@ -620,19 +648,20 @@ TEST_F(MovementTest, GameOverStopsMovingAndTurningOtherCasesDoNothing) {
     EXPECT_TRUE(animator().getCurrentStateInfo(0).isName("GameOver"));
 }
 
+// A stopped controller (game over, a device in use) ignores the stick still held.
 TEST_F(MovementTest, HaltedMovementClearsTheMoveAndSettlesTheAnimator) {
     KxCharacterController& c = standingPlayer();
     c.JoystickEnabled = false;
     frames(50, 0.0f, 1.0f);
     c.Aiming = true;
-    for (int i = 0; i < 100; ++i) {
-        c.haltMovement();
-        world.step(1);
-    }
+    c.m_CanMove = false;
+    const Vec3 stopped = model().node().position();
+    frames(100, 0.0f, 1.0f);
     EXPECT_FALSE(c.Aiming);
     EXPECT_FLOAT_EQ(c.forwardAmount(), 0.0f);
     EXPECT_NEAR(animator().getFloat("Speed"), 0.0f, 0.01f);
     EXPECT_NEAR(animator().getFloat("Y"), 0.0f, 0.01f);
+    EXPECT_LT(distance(model().node().position(), stopped), 0.3f);
 }
 
 // With an animator on the controller's own object the controller takes the root motion and

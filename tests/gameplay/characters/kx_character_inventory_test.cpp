@@ -155,8 +155,12 @@ TEST_F(InventoryTest, InitialWeaponsFillSlotsInOrderAndSkipWhatHasNoSlotOrNoEntr
         {"only unlisted", {unlisted}, {"-", "-"}, {0, 0}, 0, false, 1},
         {"none", {}, {"-", "-"}, {0, 0}, 0, false, 0},
     };
+    // A player made without a camera rig warns of it; only the inventory's warnings count here.
+    auto cameraWarnings = [&] {
+        return world.log().count(engine::LogLevel::Warning, "no main camera found");
+    };
     for (const Case& c : cases) {
-        const int warningsBefore = world.log().warningCount();
+        const int warningsBefore = world.log().warningCount() - cameraWarnings();
         KxCharacter& s = soldier([&](KxCharacterInventory& i) { i.InitialWeapons = c.initial; });
         const KxCharacterInventory& inventory = inventoryOf(s);
         EXPECT_EQ(slotNames(inventory), c.slots) << c.label;
@@ -164,7 +168,7 @@ TEST_F(InventoryTest, InitialWeaponsFillSlotsInOrderAndSkipWhatHasNoSlotOrNoEntr
         EXPECT_EQ(inventory.ActiveWeapon, c.active) << c.label;
         EXPECT_EQ(inventory.Armed, c.armed) << c.label;
         EXPECT_EQ(inventory.actualWeapon.get(), inventory.activeSlotWeapon()) << c.label;
-        EXPECT_EQ(world.log().warningCount() - warningsBefore, c.warnings) << c.label;
+        EXPECT_EQ(world.log().warningCount() - cameraWarnings() - warningsBefore, c.warnings) << c.label;
         for (const KxWeapon* weapon : inventory.slotWeapons()) {
             EXPECT_EQ(weapon->object().activeSelf(), weapon == inventory.activeSlotWeapon()) << c.label;
             EXPECT_EQ(weapon->node().parentObject(), inventory.WeaponR.get()) << c.label;

@@ -190,8 +190,8 @@ TEST_F(KxCharacterTest, FootstepsPlayForRifleAndEmptyOnlyAtMostOncePerRate) {
 TEST_F(KxCharacterTest, AimingHalvesFootstepVolumeAndNoise) {
     KxCharacter& player = character(KxActor::CHT::player, [](KxCharacter& c) { c.Footsteps = {"step"}; });
     player.charAnimator.reset();
-    player.characterController->Aiming = true;
     world.run(0.5f);
+    player.characterController->Aiming = true;
     auto& audio = world->system<AudioSystem>();
     audio.clearLog();
     player.FootStep("");
