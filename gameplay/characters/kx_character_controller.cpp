@@ -121,25 +121,12 @@ void KxCharacterController::describe(TypeBuilder<KxCharacterController>& t) {
     t.message(msg::StopUse, &C::StopUse);
 }
 
+// The settings' built-in names, except that the controller calls its third-person aim trigger
+// (index 9) "AimTrigger".
 std::vector<std::string> KxCharacterController::defaultControlMap() {
-    return {"Horizontal",
-            "Vertical",
-            "LookX",
-            "LookY",
-            "FireTrigger",
-            "Reload",
-            "EquipWeapon",
-            "Sprint",
-            "Aim",
-            "AimTrigger",
-            "Roll",
-            "Use",
-            "Crouch",
-            "ChangeWeapon",
-            "Throw",
-            "Fire",
-            "Mouse ScrollWheel",
-            "Melee"};
+    std::vector<std::string> names = KxPlayerSettings::defaultControlMap();
+    names[kAimTriggerAction] = "AimTrigger";
+    return names;
 }
 
 void KxCharacterController::MeleeEvent() {

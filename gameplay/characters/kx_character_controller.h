@@ -124,6 +124,7 @@ public:
     bool MouseShoot = false; // the left mouse button fires
 
     // The built-in input map, used without a settings asset.
+    static constexpr int kAimTriggerAction = 9;
     static std::vector<std::string> defaultControlMap();
 
     // ---- operations -----------------------------------------------------------------------
