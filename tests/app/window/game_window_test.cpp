@@ -1,0 +1,184 @@
+#include "app/game_session.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/display_probe.h"
+#include "engine/platform/game_window.h"
+#include "engine/platform/png_image.h"
+#include "engine/platform/sdl_input_source.h"
+#include "engine/scene/world.h"
+#include "engine/ui/rect_transform.h"
+#include "gameplay/characters/kx_character.h"
+#include "gameplay/characters/kx_character_controller.h"
+#include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/weapons/kx_weapon.h"
+#include "support/test_world.h"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using engine::RgbaImage;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// A pixel test over a rectangle of the image (x right, y down from the top row, as in the PNG).
+int countPixels(const RgbaImage& image, int x0, int y0, int x1, int y1,
+                const std::function<bool(int r, int g, int b)>& match) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = image.at(x, y);
+            if (match(p[0], p[1], p[2])) ++count;
+        }
+    }
+    return count;
+}
+
+// A hidden 1280x720 game window, or a skip where no GL surface can be had.
+bool openWindow(engine::GameWindow& window) {
+    if (!engine::displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!engine::displayAvailable()) return false;
+    engine::WindowOptions windowOptions;
+    windowOptions.width = kWidth;
+    windowOptions.height = kHeight;
+    windowOptions.hidden = true;
+    windowOptions.vsync = false;
+    return window.open(windowOptions);
+}
+
+// The Training level as the game shows it at 1280x720 after a second of play, written to PNG by
+// the window and read back: the level, coloured characters and a HUD must reach the pixels.
+TEST(GameScreenshotTest, TrainingShowsTheLevelColouredCharactersAndTheHud) {
+    engine::GameWindow window;
+    if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
+
+    kx::RunOptions options;
+    options.contentDir = test::contentDir();
+    options.scene = "Training";
+    kx::GameSession session;
+    std::string error;
+    ASSERT_TRUE(session.start(options, error)) << error;
+    engine::World& world = session.world();
+    window.syncScreen(world);
+    for (int frame = 0; frame < 60; ++frame)
+        session.step(1.0f / 60.0f);
+    window.drawFrame(world);
+
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kx_training_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(window.saveScreenshot(path.string()));
+    window.swap();
+    std::optional<RgbaImage> shot = engine::readPng(path.string());
+    if (const char* keep = std::getenv("KX_KEEP_SCREENSHOT")) {
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(path);
+    ASSERT_TRUE(shot.has_value());
+    ASSERT_EQ(shot->width, kWidth);
+    ASSERT_EQ(shot->height, kHeight);
+
+    // The 3D view below the HUD's status panel and above its bottom row of panels.
+    const int top = 140, bottom = 560;
+    const int enemyRed = countPixels(*shot, 0, top, kWidth, bottom, [](int r, int g, int b) {
+        return r > 120 && g < 0.45 * r && b < 0.45 * r;
+    });
+    const int playerBlue = countPixels(*shot, 0, top, kWidth, bottom, [](int r, int g, int b) {
+        return b > 120 && r < 0.5 * b && g < 0.75 * b;
+    });
+    const int floorGrey = countPixels(*shot, 0, top, kWidth, bottom, [](int r, int g, int b) {
+        return r > 40 && std::abs(r - g) < 14 && std::abs(g - b) < 14;
+    });
+    EXPECT_GT(enemyRed, 200) << "enemy soldiers drawn in their colour";
+    EXPECT_GT(playerBlue, 200) << "the player drawn in its settings colour";
+    EXPECT_GT(floorGrey, kWidth * (bottom - top) / 4) << "the yard's floor fills the view";
+
+    // The HUD: the health bar at the top left, bright text in the weapon panel at the bottom right.
+    const int healthBar =
+        countPixels(*shot, 0, 0, 420, 140, [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; });
+    const int panelText = countPixels(*shot, kWidth - 420, kHeight - 160, kWidth, kHeight,
+                                      [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; });
+    EXPECT_GT(healthBar, 500) << "health bar";
+    EXPECT_GT(panelText, 40) << "weapon panel texts";
+}
+
+void pushMouse(Uint32 type, engine::Vec2 pixels) {
+    SDL_Event event{};
+    event.type = type;
+    // SDL counts rows from the top; the engine's pixels from the bottom.
+    const int x = static_cast<int>(pixels.x), y = kHeight - 1 - static_cast<int>(pixels.y);
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+engine::Vec2 centreOf(engine::World& world, const char* name) {
+    const engine::SceneObject* object = world.find(name);
+    EXPECT_NE(object, nullptr) << name;
+    if (!object) return {0.0f, 0.0f};
+    const engine::PixelRect rect = object->getComponent<engine::RectTransform>()->screenRect();
+    return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+}
+
+// Without a touch screen the mouse stands in for one finger: through SDL's own event queue and
+// the window's input source, a drag on the on-screen stick runs the player and a press on FIRE
+// shoots, with no key touched.
+TEST(GameWindowInputTest, TheMouseDrivesTheOnScreenStickAndButtons) {
+    engine::GameWindow window;
+    if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
+    kx::RunOptions options;
+    options.contentDir = test::contentDir();
+    options.scene = "Training";
+    kx::GameSession session;
+    std::string error;
+    ASSERT_TRUE(session.start(options, error)) << error;
+    engine::World& world = session.world();
+    world.system<engine::InputSystem>().setSource(window.createInputSource());
+    window.syncScreen(world);
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            window.pumpEvents();
+            session.step(1.0f / 60.0f);
+        }
+    };
+    frames(20);
+    auto* player = world.find("Player1")->getComponent<kx::KxCharacter>();
+    const engine::Vec3 start = player->model()->node().position();
+
+    // Press on the stick's centre and drag straight up: the player runs north (the camera looks
+    // north in this level).
+    const engine::Vec2 stick = centreOf(world, "Joystick");
+    pushMouse(SDL_MOUSEBUTTONDOWN, stick);
+    frames(1);
+    pushMouse(SDL_MOUSEMOTION, stick + engine::Vec2(0.0f, 90.0f));
+    frames(60);
+    pushMouse(SDL_MOUSEBUTTONUP, stick + engine::Vec2(0.0f, 90.0f));
+    frames(2);
+    const engine::Vec3 run = player->model()->node().position() - start;
+    EXPECT_GT(run.z, 1.5f);
+    EXPECT_LT(std::abs(run.x), 0.5f);
+
+    // Hold FIRE: the player aims and the pistol spends bullets.
+    kx::KxWeapon& weapon = *player->characterInventory->activeSlotWeapon();
+    const int bullets = weapon.ActualBullets;
+    pushMouse(SDL_MOUSEBUTTONDOWN, centreOf(world, "BtnFire"));
+    frames(30);
+    EXPECT_TRUE(player->characterController->Aiming);
+    EXPECT_LT(weapon.ActualBullets, bullets);
+    pushMouse(SDL_MOUSEBUTTONUP, centreOf(world, "BtnFire"));
+    frames(2);
+    EXPECT_FALSE(player->characterController->Aiming);
+}
+
+} // namespace
