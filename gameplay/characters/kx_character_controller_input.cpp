@@ -257,7 +257,7 @@ void KxCharacterController::update() {
 
 void KxCharacterController::cameraStep() {
     SceneObject* rig = actualCameraPrefab.get();
-    if (playerNmb == 1 && input().getKeyUp("O")) cameraRotation += kCameraTurnStep;
+    if (input().getKeyUp("O")) cameraRotation += kCameraTurnStep;
     if (!rig) return;
     const Quat goal = fromEuler(0.0f, cameraRotation, 0.0f);
     rig->node().setLocalRotation(
@@ -607,10 +607,12 @@ void KxCharacterController::MouseAim(Vec3 point) {
     turnYawToward(body->node(), look->node().rotation(), clamp01(time().deltaTime * AimingRotationSpeed));
 }
 
+// Only the yaw turns: an enemy above or below (a ramp, a platform) must not tilt the model.
 void KxCharacterController::LookToTarget(Vec3 point) {
     SceneObject* body = model();
     if (!body) return;
-    const Vec3 way = point - body->node().position();
+    Vec3 way = point - body->node().position();
+    way.y = 0.0f;
     if (sqrMagnitude(way) < kNormalizeEpsilon) return;
     body->node().setRotation(slerp(body->node().rotation(), lookRotation(normalize(way)), rotationSpeed));
 }

@@ -196,29 +196,41 @@ TEST_F(ControllerInputTest, KeyOTurnsTheCameraRigIn45DegreeSteps) {
 TEST_F(ControllerInputTest, AReleasedStickTurnsTowardAnEnemyWithinFifteenMetresOnly) {
     struct Row {
         float distance;
+        float height; // the enemy stands on a platform this high
         bool turns;
     };
-    for (const Row row : {Row{10.0f, true}, Row{20.0f, false}}) {
+    for (const Row row : {Row{10.0f, 0.0f, true}, Row{20.0f, 0.0f, false}, Row{10.0f, 2.5f, true}}) {
         KxCharacterController& c = standingPlayer();
-        SceneObject& enemy = enemyAt(model().node().position() + Vec3(row.distance, 0.0f, 0.0f));
+        const Vec3 at = model().node().position() + Vec3(row.distance, row.height, 0.0f);
+        SceneObject* platform = nullptr;
+        if (row.height > 0.0f) {
+            platform = &world.object("Platform");
+            platform->node().setPosition(Vec3(at.x, row.height * 0.5f, at.z));
+            platform->addComponent<BoxCollider>()->size = Vec3(2.0f, row.height, 2.0f);
+        }
+        SceneObject& enemy = enemyAt(at);
+        const SceneObject& enemyModel = *enemy.getComponent<KxCharacter>()->model();
         const Quat start = model().node().rotation();
         world.step(1);
-        ASSERT_EQ(c.closest.get(), enemy.getComponent<KxCharacter>()->model());
+        ASSERT_EQ(c.closest.get(), &enemyModel);
         if (row.turns) {
-            // One frame turns by rotationSpeed of the way.
-            const Quat goal = lookRotation(normalize(
-                enemy.getComponent<KxCharacter>()->model()->node().position() - model().node().position()));
+            // One frame turns by rotationSpeed of the way, about the vertical only.
+            Vec3 way = enemyModel.node().position() - model().node().position();
+            way.y = 0.0f;
+            const Quat goal = lookRotation(normalize(way));
             const Quat before = model().node().rotation();
             world.step(1);
             EXPECT_NEAR(angleBetween(model().node().rotation(), goal),
                         angleBetween(before, goal) * (1.0f - c.rotationSpeed), 0.5f);
             world.step(60);
             EXPECT_LT(angleBetween(model().node().rotation(), goal), 2.0f);
+            EXPECT_LT(angle(model().node().up(), kUp), 0.2f); // upright, even toward a raised enemy
         } else {
             world.step(60);
             EXPECT_LT(angleBetween(model().node().rotation(), start), 0.5f);
         }
         world->destroyImmediate(enemy);
+        if (platform) world->destroyImmediate(*platform);
         world->destroyImmediate(c.object());
     }
 }
