@@ -602,7 +602,9 @@ TEST_F(InventoryTest, WeaponArmAimsAtTheAimPointOnlyWhileFreeToAim) {
         s.characterInventory->lateUpdate();
         const Vec3 toTarget = normalizeOrZero(target.node().position() - arm->node().position());
         EXPECT_EQ(nearlyEqual(arm->node().forward(), toTarget, 1e-3f), c.turns) << c.label;
-        if (!c.turns) EXPECT_TRUE(nearlyEqual(arm->node().forward(), before, 1e-5f)) << c.label;
+        if (!c.turns) {
+            EXPECT_TRUE(nearlyEqual(arm->node().forward(), before, 1e-5f)) << c.label;
+        }
         world->destroyImmediate(s.object());
         world->destroyImmediate(target);
     }

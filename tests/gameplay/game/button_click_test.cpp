@@ -78,7 +78,9 @@ TEST_F(TouchButtonsTest, EachButtonIsHeldWhileTouchedAndLabelled) {
         world.step(3);
         EXPECT_TRUE(held(c.name)) << "still held while the finger stays down";
         for (const ButtonCase& other : kButtons) {
-            if (&other != &c) EXPECT_FALSE(held(other.name)) << other.name << " is not touched";
+            if (&other != &c) {
+                EXPECT_FALSE(held(other.name)) << other.name << " is not touched";
+            }
         }
         input.touch(T::TouchEnded, finger, centre(c.name));
         world.step();
