@@ -24,6 +24,12 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
     std::string content =
         options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
     world_ = std::make_unique<engine::World>(content, options.seed);
+    // A missing folder or a broken project file is the one error shown: nothing loads after it.
+    if (!world_->content().requireProjectSettings()) {
+        const auto& failure = world_->content().lastError();
+        error = failure ? failure->message() : "the content in \"" + content + "\" could not be loaded";
+        return false;
+    }
     kx::applyCollisionMatrix(*world_);
     if (!options.tracePath.empty()) {
         trace_.open(options.tracePath, std::ios::trunc);

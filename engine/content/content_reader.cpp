@@ -1,5 +1,6 @@
 #include "engine/content/content_reader.h"
 
+#include "engine/content/content_limits.h"
 #include "engine/scene/field_traits.h"
 #include "engine/scene/world.h"
 
@@ -86,19 +87,20 @@ bool ContentReader::applyObjectKeys(SceneObject& object, const nlohmann::json& d
             if (!value.is_string() || value.get<std::string>().empty())
                 return fail(at, "expected a non-empty string");
             if (!ids_.emplace(value.get<std::string>(), object.ref()).second) {
-                return fail(at, "duplicate id \"" + value.get<std::string>() + "\"");
+                return fail(at, "duplicate id " + excerpt(value));
             }
         } else if (key == "tag") {
             if (!value.is_string()) return fail(at, "expected a string");
             if (!store_.tagKnown(value.get<std::string>())) {
-                return fail(at, "unknown tag \"" + value.get<std::string>() + "\"");
+                return fail(at, "unknown tag " + excerpt(value));
             }
             object.setTag(value.get<std::string>());
         } else if (key == "layer") {
             int layer = -1;
-            if (value.is_number_integer()) layer = value.get<int>();
+            // Compared as JSON numbers first, so a huge index cannot wrap into range.
+            if (value.is_number_integer() && value >= 0 && value < Layers::kCount) layer = value.get<int>();
             if (value.is_string()) layer = world_.layers().indexOf(value.get<std::string>());
-            if (layer < 0 || layer >= Layers::kCount) return fail(at, "unknown layer " + value.dump());
+            if (layer < 0 || layer >= Layers::kCount) return fail(at, "unknown layer " + excerpt(value));
             object.setLayer(layer);
         } else if (key == "active") {
             if (!value.is_boolean()) return fail(at, "expected true or false");
@@ -113,8 +115,10 @@ bool ContentReader::applyObjectKeys(SceneObject& object, const nlohmann::json& d
             object.node().setLocalRotation(q);
         } else if (key == "scale") {
             Vec3 s;
+            float uniform = 1.0f;
             if (value.is_number()) {
-                s = Vec3(value.get<float>());
+                if (!FieldTraits<float>::read(uniform, value, *this, reason)) return fail(at, reason);
+                s = Vec3(uniform);
             } else if (!FieldTraits<Vec3>::read(s, value, *this, reason)) {
                 return fail(at, reason);
             }
@@ -139,8 +143,7 @@ bool ContentReader::addComponents(SceneObject& object, const nlohmann::json& lis
         }
         const TypeInfo* type = TypeRegistry::instance().find(typeName->get<std::string>());
         if (!type || !type->isA(Component::staticType()) || !type->canCreate()) {
-            return fail(at + "." + typeKey,
-                        "unknown component type \"" + typeName->get<std::string>() + "\"");
+            return fail(at + "." + typeKey, "unknown component type " + excerpt(*typeName));
         }
         if (auto enabled = desc.find("enabled"); enabled != desc.end() && !enabled->is_boolean()) {
             return fail(at + ".enabled", "expected true or false");
@@ -186,12 +189,12 @@ void ContentReader::discard() {
 
 bool ContentReader::resolveObject(const std::string& reference, ObjectRef& out, std::string& error) {
     if (!reference.starts_with("@")) {
-        error = "expected \"@id\", got \"" + reference + "\"";
+        error = "expected \"@id\", got " + excerpt(reference);
         return false;
     }
     auto it = ids_.find(reference.substr(1));
     if (it == ids_.end()) {
-        error = "no object with id \"" + reference.substr(1) + "\" in this file";
+        error = "no object with id " + excerpt(reference.substr(1)) + " in this file";
         return false;
     }
     out = it->second;

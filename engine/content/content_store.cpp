@@ -1,8 +1,10 @@
 #include "engine/content/content_store.h"
 
+#include "engine/content/content_limits.h"
 #include "engine/content/content_reader.h"
 #include "engine/scene/world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,9 +17,9 @@ const TypeInfo& Asset::staticType() {
 }
 
 std::string ContentError::message() const {
-    std::string text = file;
-    if (!path.empty()) text += ": " + path;
-    return text + ": " + reason;
+    std::string text = shortened(file);
+    if (!path.empty()) text += ": " + shortened(path);
+    return text + ": " + shortened(reason, kMaxReasonEndChars);
 }
 
 ContentStore::ContentStore(World& world, std::string root) : world_(world), root_(std::move(root)) {}
@@ -44,44 +46,15 @@ void ContentStore::reportText(const std::string& message) {
     world_.log().error("Content error: " + message);
 }
 
-std::optional<nlohmann::json> ContentStore::parseFile(const std::string& path, ContentError& error) const {
-    error.file = path;
-    // Content paths stay inside the content folder.
-    std::filesystem::path relative(path);
-    for (const auto& part : relative) {
-        if (part == "..") {
-            error.reason = "path leaves the content folder";
-            return std::nullopt;
-        }
-    }
-    std::ifstream in(fullPath(path), std::ios::binary);
-    if (!in) {
-        error.reason = "file not found";
-        return std::nullopt;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error.reason = std::string("invalid JSON: ") + e.what();
-        return std::nullopt;
-    }
-}
-
-const nlohmann::json* ContentStore::document(const std::string& path) {
-    auto it = documents_.find(path);
-    if (it == documents_.end()) {
-        ContentError error;
-        DocumentEntry entry;
-        entry.json = parseFile(path, error);
-        if (!entry.json) report(error);
-        it = documents_.emplace(path, std::move(entry)).first;
-    }
-    return it->second.json ? &*it->second.json : nullptr;
-}
-
 namespace {
+bool checkNesting(const nlohmann::json& json, ContentError& error) {
+    std::optional<std::string> tooDeep = findTooDeepNesting(json);
+    if (!tooDeep) return true;
+    error.path = *tooDeep;
+    error.reason = tooDeepReason();
+    return false;
+}
+
 bool checkVersion(const nlohmann::json& json, ContentError& error) {
     if (!json.is_object()) {
         error.reason = "expected a JSON object at the top level";
@@ -89,9 +62,10 @@ bool checkVersion(const nlohmann::json& json, ContentError& error) {
     }
     auto version = json.find("version");
     if (version == json.end()) return true;
-    if (!version->is_number_integer() || version->get<int>() != ContentStore::kVersion) {
+    // Compared as a JSON number, so a huge value cannot wrap onto the supported one.
+    if (!version->is_number_integer() || *version != ContentStore::kVersion) {
         error.path = "version";
-        error.reason = "unsupported version " + version->dump() + " (this build reads " +
+        error.reason = "unsupported version " + excerpt(*version) + " (this build reads " +
                        std::to_string(ContentStore::kVersion) + ")";
         return false;
     }
@@ -112,18 +86,84 @@ bool checkTopLevelKeys(const nlohmann::json& json, std::initializer_list<const c
     }
     return true;
 }
+
+// Marks a file as being built for as long as the mark lives.
+class LoadingMark {
+public:
+    LoadingMark(std::vector<std::string>& loading, const std::string& path) : loading_(loading) {
+        loading_.push_back(path);
+    }
+    ~LoadingMark() { loading_.pop_back(); }
+    LoadingMark(const LoadingMark&) = delete;
+    LoadingMark& operator=(const LoadingMark&) = delete;
+
+private:
+    std::vector<std::string>& loading_;
+};
 } // namespace
+
+std::optional<nlohmann::json> ContentStore::parseFile(const std::string& path, ContentError& error) const {
+    error.file = path;
+    // Content paths stay inside the content folder.
+    std::filesystem::path relative(path);
+    for (const auto& part : relative) {
+        if (part == "..") {
+            error.reason = "path leaves the content folder";
+            return std::nullopt;
+        }
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(fullPath(path), ec)) {
+        error.reason = "is a directory, not a file";
+        return std::nullopt;
+    }
+    std::ifstream in(fullPath(path), std::ios::binary);
+    if (!in) {
+        error.reason = "file not found";
+        return std::nullopt;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(buffer.str());
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers past the double range (1e400) alike. The parser quotes the
+        // token it stopped at, which may be the rest of the file.
+        error.reason = "invalid JSON: " + shortened(e.what(), kMaxReasonEndChars);
+        return std::nullopt;
+    }
+    // Parsing keeps its own stack, but copying or printing a document recurses: refuse deep ones now.
+    if (!checkNesting(json, error)) return std::nullopt;
+    return json;
+}
+
+const nlohmann::json* ContentStore::document(const std::string& path) {
+    if (stopped()) return nullptr;
+    auto it = documents_.find(path);
+    if (it == documents_.end()) {
+        ContentError error;
+        DocumentEntry entry;
+        entry.json = parseFile(path, error);
+        if (!entry.json) report(error);
+        it = documents_.emplace(path, std::move(entry)).first;
+    }
+    return it->second.json ? &*it->second.json : nullptr;
+}
 
 bool ContentStore::buildTemplate(const std::string& path, const nlohmann::json& json, TemplateRef& out,
                                  ContentError& error) {
     error.file = path;
-    if (!checkVersion(json, error) || !checkTopLevelKeys(json, {"version", "root"}, error)) return false;
+    if (!checkNesting(json, error) || !checkVersion(json, error) ||
+        !checkTopLevelKeys(json, {"version", "root"}, error))
+        return false;
     auto root = json.find("root");
     if (root == json.end()) {
         error.path = "root";
         error.reason = "missing root object";
         return false;
     }
+    LoadingMark mark(loading_, path);
     ContentReader reader(*this, world_, path);
     SceneObject* object = reader.buildObject(*root, nullptr, "root");
     if (object) {
@@ -149,6 +189,8 @@ bool ContentStore::loadTemplateChecked(const std::string& path, TemplateRef& out
         }
         return true;
     }
+    // The files on the way record their own failure as the error travels out.
+    if (!checkNotLoading(path, error)) return false;
     ContentError failure;
     std::optional<nlohmann::json> json = parseFile(path, failure);
     if (json && buildTemplate(path, *json, out, failure)) return true;
@@ -158,6 +200,7 @@ bool ContentStore::loadTemplateChecked(const std::string& path, TemplateRef& out
 }
 
 TemplateRef ContentStore::loadTemplate(const std::string& path) {
+    if (stopped()) return TemplateRef();
     bool known = templates_.count(path) > 0;
     TemplateRef out;
     std::string error;
@@ -168,6 +211,7 @@ TemplateRef ContentStore::loadTemplate(const std::string& path) {
 }
 
 TemplateRef ContentStore::loadTemplateFromJson(const std::string& path, const nlohmann::json& json) {
+    if (stopped()) return TemplateRef();
     TemplateRef out;
     ContentError failure;
     if (!buildTemplate(path, json, out, failure)) {
@@ -180,7 +224,7 @@ TemplateRef ContentStore::loadTemplateFromJson(const std::string& path, const nl
 bool ContentStore::buildAsset(const std::string& path, const nlohmann::json& json, const TypeInfo& type,
                               Reflected*& out, ContentError& error) {
     error.file = path;
-    if (!checkVersion(json, error)) return false;
+    if (!checkNesting(json, error) || !checkVersion(json, error)) return false;
     // The asset type is named by "asset", or by "type" when the asset has no field of that name.
     const char* typeKey = json.contains("asset") ? "asset" : "type";
     auto typeName = json.find(typeKey);
@@ -202,6 +246,7 @@ bool ContentStore::buildAsset(const std::string& path, const nlohmann::json& jso
     }
     std::unique_ptr<Reflected> asset = declared->create();
     static_cast<Asset*>(asset.get())->path_ = path;
+    LoadingMark mark(loading_, path);
     ContentReader reader(*this, world_, path);
     std::string reason;
     if (!declared->readFields(*asset, json, reader, reason, {typeKey, "version"})) {
@@ -226,6 +271,7 @@ bool ContentStore::loadAssetChecked(const std::string& path, const TypeInfo& typ
         out = it->second.get();
         return true;
     }
+    if (!checkNotLoading(path, error)) return false;
     ContentError failure;
     std::optional<nlohmann::json> json = parseFile(path, failure);
     if (json && buildAsset(path, *json, type, out, failure)) return true;
@@ -235,6 +281,7 @@ bool ContentStore::loadAssetChecked(const std::string& path, const TypeInfo& typ
 }
 
 Reflected* ContentStore::loadAsset(const std::string& path, const TypeInfo& type) {
+    if (stopped()) return nullptr;
     bool known = assets_.count(path) > 0;
     Reflected* out = nullptr;
     std::string error;
@@ -245,6 +292,7 @@ Reflected* ContentStore::loadAsset(const std::string& path, const TypeInfo& type
 
 Reflected* ContentStore::loadAssetFromJson(const std::string& path, const nlohmann::json& json,
                                            const TypeInfo& type) {
+    if (stopped()) return nullptr;
     Reflected* out = nullptr;
     ContentError failure;
     if (!buildAsset(path, json, type, out, failure)) {
@@ -256,6 +304,7 @@ Reflected* ContentStore::loadAssetFromJson(const std::string& path, const nlohma
 
 bool ContentStore::loadSceneTemplates(const std::string& path, std::vector<SceneObject*>& roots,
                                       nlohmann::json& settings) {
+    if (stopped()) return false;
     ContentError failure;
     std::optional<nlohmann::json> json = parseFile(path, failure);
     if (!json || !checkVersion(*json, failure) ||
@@ -291,18 +340,21 @@ bool ContentStore::loadSceneTemplates(const std::string& path, std::vector<Scene
 void ContentStore::loadProjectSettings() {
     if (!exists("project.json")) return;
     const nlohmann::json* json = document("project.json");
-    if (!json) return;
+    if (!json) {
+        projectFailed_ = true;
+        return;
+    }
     ContentError failure;
     failure.file = "project.json";
     auto fail = [&](std::string path, std::string reason) {
         failure.path = std::move(path);
         failure.reason = std::move(reason);
         report(failure);
+        projectFailed_ = true;
     };
     if (!checkVersion(*json, failure) ||
         !checkTopLevelKeys(*json, {"version", "layers", "tags", "scenes"}, failure)) {
-        report(failure);
-        return;
+        return fail(failure.path, failure.reason);
     }
     if (auto layers = json->find("layers"); layers != json->end()) {
         if (!layers->is_object()) return fail("layers", "expected an object of index to name");
@@ -332,6 +384,39 @@ void ContentStore::loadProjectSettings() {
             if (scene.is_string()) buildScenes_.push_back(scene.get<std::string>());
         }
     }
+}
+
+bool ContentStore::requireProjectSettings() {
+    if (stopped()) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root_.empty() ? "." : root_, ec)) {
+        report(ContentError{root_, "", "content folder not found"});
+        projectFailed_ = true;
+        return false;
+    }
+    // Present files were read when the world was made; this reports a missing or unreadable one.
+    if (!exists("project.json") && !document("project.json")) projectFailed_ = true;
+    return !projectFailed_;
+}
+
+bool ContentStore::checkNotLoading(const std::string& path, std::string& error) const {
+    auto first = std::find(loading_.begin(), loading_.end(), path);
+    if (first == loading_.end() && loading_.size() < kMaxTemplateNesting) return true;
+    std::string chain;
+    for (auto it = first == loading_.end() ? loading_.begin() : first; it != loading_.end(); ++it)
+        chain += shortened(*it) + " → ";
+    chain += shortened(path);
+    error = first == loading_.end()
+                ? "files nested deeper than " + std::to_string(kMaxTemplateNesting) + " levels: " + chain
+                : "cycle of files: " + chain;
+    return false;
+}
+
+std::string ContentStore::templateName(const SceneObject& root) const {
+    for (const auto& [path, entry] : templates_) {
+        if (entry.root.get() == &root) return path;
+    }
+    return root.name();
 }
 
 bool ContentStore::tagKnown(const std::string& tag) const {

@@ -3,6 +3,11 @@
 // Loads content files: templates (object trees kept out of the scene), settings assets and raw
 // JSON documents, each once per run and cached by path. A broken file gives one error line
 // naming the file, the JSON path and the reason, and the load returns nothing.
+//
+// Limits: documents nest at most kMaxContentNesting levels; templates nest inside templates at
+// most kMaxTemplateNesting files deep, and a file that leads back to one still being built is
+// a cycle, reported with its chain ("a.json → b.json → a.json"). A directory given as a file
+// says so.
 
 #include "engine/content/asset.h"
 #include "engine/scene/object_ref.h"
@@ -29,6 +34,8 @@ struct ContentError {
 class ContentStore {
 public:
     static constexpr int kVersion = 1;
+    // Files being built at once through "template" keys and template or asset fields.
+    static constexpr size_t kMaxTemplateNesting = 32;
 
     ContentStore(World& world, std::string root);
     ~ContentStore();
@@ -55,8 +62,15 @@ public:
     // Builds a template from JSON held in memory (tests, tools) under a virtual path.
     TemplateRef loadTemplateFromJson(const std::string& path, const nlohmann::json& json);
 
-    // Reads project.json: layer names, tags and the scene build list.
+    // Reads project.json when present: layer names, tags and the scene build list.
     void loadProjectSettings();
+    // For a game run: the content folder and its project.json must exist and load. Returns false,
+    // with the error logged once, when they do not. After a project failure nothing more loads
+    // and nothing more is reported, so one broken file is not followed by errors it caused
+    // (such as layers it would have named).
+    bool requireProjectSettings();
+    // The content path a template was loaded from, or its root object's name for other trees.
+    std::string templateName(const SceneObject& root) const;
     const std::vector<std::string>& buildScenes() const { return buildScenes_; }
     bool tagKnown(const std::string& tag) const;
 
@@ -75,6 +89,8 @@ private:
     };
 
     std::optional<nlohmann::json> parseFile(const std::string& path, ContentError& error) const;
+    bool stopped() const { return projectFailed_; }
+    bool checkNotLoading(const std::string& path, std::string& error) const;
     bool loadTemplateChecked(const std::string& path, TemplateRef& out, std::string& error);
     bool loadAssetChecked(const std::string& path, const TypeInfo& type, Reflected*& out, std::string& error);
     bool buildTemplate(const std::string& path, const nlohmann::json& json, TemplateRef& out,
@@ -89,6 +105,8 @@ private:
     std::map<std::string, std::unique_ptr<Reflected>> assets_;
     std::vector<std::string> buildScenes_;
     std::vector<std::string> tags_;
+    std::vector<std::string> loading_; // files being built, outermost first
+    bool projectFailed_ = false;
     std::optional<ContentError> lastError_;
 };
 

@@ -71,6 +71,10 @@ public:
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
     // Deep-copies `source` (a template or a live object) with its subtree; references inside
     // the tree point at the copies. Creation callbacks run before this returns.
+    // A creation callback may instantiate in turn, at most kMaxInstantiateNesting levels deep per
+    // outermost call: a deeper request (a template that spawns itself at creation) logs one error
+    // naming the templates and returns null, as does every further request of that outermost call.
+    static constexpr size_t kMaxInstantiateNesting = 32;
     SceneObject* instantiate(const SceneObject& source, const InstantiateOptions& options = {});
     SceneObject* instantiate(const TemplateRef& source, const InstantiateOptions& options = {});
     // Same for several roots at once, sharing one reference map (a scene's top level).
@@ -169,6 +173,8 @@ private:
     void compactOrder();
     template <class F> void forEachRunnable(F&& f);
     bool deliver(SceneObject& object, std::string_view name, const MessageArg& arg, const Component* sender);
+    bool instantiateAllowed(const SceneObject& source);
+    void reportInstantiateNesting(const SceneObject& source);
 
     std::string contentRoot_;
     Log log_;
@@ -194,6 +200,8 @@ private:
     std::unique_ptr<ContentStore> content_;
     std::unique_ptr<SceneManager> scenes_;
     TraceSink trace_;
+    std::vector<ObjectRef> instantiating_; // sources of the instantiations under way, outermost first
+    bool instantiateStopped_ = false;      // the current outermost instantiation hit the nesting limit
 };
 
 template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {

@@ -1,6 +1,8 @@
 // Deep copy of object trees: templates into the scene, or live objects into new copies.
+#include "engine/content/content_store.h"
 #include "engine/scene/world.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace engine {
@@ -85,7 +87,39 @@ std::vector<SceneObject*> World::copyTrees(const std::vector<const SceneObject*>
     return roots;
 }
 
+bool World::instantiateAllowed(const SceneObject& source) {
+    if (instantiateStopped_) return false;
+    if (instantiating_.size() < kMaxInstantiateNesting) return true;
+    // Everything else this outermost call asks for is refused too, so a template that spawns
+    // itself more than once per creation still costs a bounded number of objects.
+    instantiateStopped_ = true;
+    reportInstantiateNesting(source);
+    return false;
+}
+
+void World::reportInstantiateNesting(const SceneObject& source) {
+    auto name = [this](const ObjectRef& ref) {
+        const SceneObject* object = ref.get();
+        return object ? content_->templateName(*object) : std::string("(destroyed)");
+    };
+    // The outermost source, then the steps since the source was last met (one turn of a cycle)
+    // or, when it never was (a live object copying itself), the last few steps.
+    constexpr size_t kShownSteps = 4;
+    auto last = std::find(instantiating_.rbegin(), instantiating_.rend(), source.ref());
+    const size_t from = last != instantiating_.rend() ? static_cast<size_t>(instantiating_.rend() - last) - 1
+                                                      : instantiating_.size() - kShownSteps;
+    std::string chain = name(instantiating_.front());
+    if (from > 1) chain += " → ...";
+    for (size_t i = std::max<size_t>(from, 1); i < instantiating_.size(); ++i)
+        chain += " → " + name(instantiating_[i]);
+    chain += " → " + name(source.ref());
+    log_.error("Instantiation nested deeper than " + std::to_string(kMaxInstantiateNesting) +
+               " levels, stopped: " + chain);
+}
+
 SceneObject* World::instantiate(const SceneObject& source, const InstantiateOptions& options) {
+    if (!instantiateAllowed(source)) return nullptr;
+    instantiating_.push_back(source.ref());
     SceneObject* root = copyTrees({&source}, options.parent).front();
     if (options.name) root->setName(*options.name);
     if ((options.parent && options.keepWorldPose) || (!options.parent && source.node().parentObject())) {
@@ -97,6 +131,8 @@ SceneObject* World::instantiate(const SceneObject& source, const InstantiateOpti
     if (options.rotation) root->node().setRotation(*options.rotation);
     if (trace_) trace({{"event", "instantiate"}, {"source", source.name()}, {"object", root->name()}});
     runCreation(*root);
+    instantiating_.pop_back();
+    if (instantiating_.empty()) instantiateStopped_ = false;
     return root;
 }
 

@@ -1,7 +1,9 @@
+#include "engine/content/content_limits.h"
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
 #include "support/content_folder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -43,11 +45,28 @@ public:
     }
 };
 
+// Instantiates `Spawn` `Copies` times when created, as effect and HUD templates are followed.
+class Spawner : public Reflect<Spawner, Component> {
+public:
+    static constexpr const char* kTypeName = "ContentSpawner";
+    TemplateRef Spawn;
+    int Copies = 1;
+    static void describe(TypeBuilder<Spawner>& t) {
+        t.field("Spawn", &Spawner::Spawn);
+        t.field("Copies", &Spawner::Copies);
+    }
+    void onCreate() override {
+        for (int i = 0; i < Copies; ++i)
+            world().instantiate(Spawn);
+    }
+};
+
 class ContentLoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerType<Linker>();
         registerType<Tuning>();
+        registerType<Spawner>();
         folder.write(
             "templates/bullet.json",
             R"({"version":1,"root":{"name":"Bullet","components":[{"type":"ContentLinker","Health":1}]}})");
@@ -152,23 +171,69 @@ TEST_F(ContentLoadingTest, AssetsAreLoadedOnceAndShared) {
     EXPECT_EQ(world->content().asset<Tuning>("settings/tuning.json"), first);
 }
 
+// `depth` copies of `open` around `inner`, then as many of `close`.
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+std::string repeated(const std::string& part, int count) {
+    return nested(part, "", "", count);
+}
+
+// A deeply nested array ending in a long list: within the nesting limit, but huge to print.
+std::string hugeNestedArray() {
+    return nested("[", "1" + repeated(",1", 100000), "]", 20);
+}
+
+struct ContentFile {
+    std::string path;
+    std::string text;
+};
+
 struct BrokenCase {
     const char* name;
-    const char* json;
-    const char* expectedMessage; // file: path: reason fragment
+    std::string json;                    // templates/broken.json
+    const char* expectedMessage;         // file: path: reason fragment
+    std::vector<ContentFile> files = {}; // other files of the folder, written over the default project.json
+    bool withProject = true;             // the folder has a valid project.json naming layer 8 "Floor"
+    const char* expectedEnd = nullptr;   // how the message ends, when the middle is cut
 };
+
+// Long enough for a file, a path and a reason each cut to their excerpts, far below a pasted value.
+constexpr size_t kLongestErrorLine = 1000;
 
 class BrokenContentTest : public ContentLoadingTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenContentTest, GivesOneErrorNamingFileFieldAndReason) {
     const BrokenCase& c = GetParam();
+    if (c.withProject) folder.write("project.json", R"({"version":1,"layers":{"8":"Floor"}})");
+    for (const ContentFile& file : c.files)
+        folder.write(file.path, file.text);
     folder.write("templates/broken.json", c.json);
+    world = folder.makeWorld();
+    const bool projectReplaced = std::any_of(
+        c.files.begin(), c.files.end(), [](const ContentFile& file) { return file.path == "project.json"; });
+    // As a game run does: the project first, then the content.
+    EXPECT_EQ(world->content().requireProjectSettings(), c.withProject && !projectReplaced);
     TemplateRef loaded = world->content().loadTemplate("templates/broken.json");
     EXPECT_FALSE(loaded);
     EXPECT_EQ(world->log().errorCount(), 1);
-    ASSERT_FALSE(world->log().captured().empty());
-    EXPECT_NE(world->log().captured().back().text.find(c.expectedMessage), std::string::npos)
-        << world->log().captured().back().text;
+    // The error as logged; a project error is logged while the world is made, before the capture.
+    ASSERT_TRUE(world->content().lastError());
+    const std::string text = world->content().lastError()->message();
+    EXPECT_NE(text.find(c.expectedMessage), std::string::npos) << text;
+    if (c.expectedEnd) {
+        EXPECT_TRUE(text.ends_with(c.expectedEnd)) << text;
+    }
+    EXPECT_LT(text.size(), kLongestErrorLine);
+    // Log lines go to the trace as JSON, so a cut never splits a character.
+    EXPECT_NO_THROW((void)nlohmann::json(text).dump());
     // Nothing half-built stays behind, and asking again does not log again.
     EXPECT_EQ(world->liveObjectCount(), 0);
     EXPECT_FALSE(world->content().loadTemplate("templates/broken.json"));
@@ -179,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenContentTest,
     ::testing::Values(
         BrokenCase{"BadJson", R"({"version":1,"root":{"name":)", "templates/broken.json: invalid JSON"},
+        BrokenCase{"NumberPastTheDoubleRange", R"({"version":1,"root":{"name":"A","scale":1e400}})",
+                   "templates/broken.json: invalid JSON"},
         BrokenCase{"UnknownField", R"({"root":{"components":[{"type":"ContentLinker","Healt":3}]}})",
                    "templates/broken.json: root.components[0].Healt: unknown field of ContentLinker"},
         BrokenCase{"WrongType", R"({"root":{"components":[{"type":"ContentLinker","Health":"lots"}]}})",
@@ -198,7 +265,129 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownObjectKey", R"({"root":{"nmae":"x"}})",
                    "root.nmae: unknown key of an object description"},
         BrokenCase{"FutureVersion", R"({"version":9,"root":{}})", "version: unsupported version 9"},
-        BrokenCase{"UnknownLayer", R"({"root":{"layer":"Nowhere"}})", "root.layer: unknown layer"}),
+        BrokenCase{"UnknownLayer", R"({"root":{"layer":"Nowhere"}})", "root.layer: unknown layer"},
+        BrokenCase{"WrappingLayerIndex", R"({"root":{"layer":4294967304}})",
+                   "root.layer: unknown layer 4294967304"},
+        BrokenCase{
+            "SelfNesting", R"({"root":{"children":[{"template":"templates/broken.json"}]}})",
+            "templates/broken.json: root.children[0].template: cycle of files: templates/broken.json → "
+            "templates/broken.json"},
+        BrokenCase{
+            "NestingThroughAnotherFile",
+            R"({"root":{"template":"templates/other.json"}})",
+            "templates/broken.json: root.template: templates/other.json: root.children[0].template: cycle "
+            "of files: templates/broken.json → templates/other.json → templates/broken.json",
+            {{"templates/other.json", R"({"root":{"children":[{"template":"templates/broken.json"}]}})"}}},
+        BrokenCase{"TooDeep",
+                   "{\"root\":" + nested("{\"children\":[", "{}", "]}", 100000) + "}",
+                   "templates/broken.json: root.children[0].children[0].children[0]",
+                   {},
+                   true,
+                   ": nesting deeper than 128 levels"},
+        BrokenCase{"HugeNestedValueInAScalarPlace",
+                   R"({"root":{"layer":)" + hugeNestedArray() + "}}",
+                   "templates/broken.json: root.layer: unknown layer [[[[[[[[[[",
+                   {},
+                   true,
+                   "1,1,1..."},
+        BrokenCase{"HugeUnicodeKey",
+                   R"({"root":{")" + repeated("é", 1000) + R"(":1}})",
+                   "templates/broken.json: root.éééé",
+                   {},
+                   true,
+                   "éééé: unknown key of an object description"},
+        BrokenCase{
+            "DirectoryAsAFile",
+            R"({"root":{"components":[{"type":"ContentLinker","Projectile":"templates/folder.json"}]}})",
+            "templates/broken.json: root.components[0].Projectile: templates/folder.json: is a directory",
+            {{"templates/folder.json/readme.txt", "not a template"}}},
+        // The template names a layer the project would have named: only the project is reported.
+        BrokenCase{
+            "MissingProject", R"({"root":{"layer":"Floor"}})", "project.json: file not found", {}, false},
+        BrokenCase{"BrokenProject",
+                   R"({"root":{"layer":"Floor"}})",
+                   "project.json: layers.8: expected an index 0..31 naming a layer",
+                   {{"project.json", R"({"version":1,"layers":{"8":["Floor"]}})"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContentLoadingTest, AMissingContentFolderIsTheOnlyError) {
+    auto lost = std::make_unique<World>(folder.root() + "/nowhere", 7);
+    lost->log().setConsoleEnabled(false);
+    lost->log().startCapture();
+    EXPECT_FALSE(lost->content().requireProjectSettings());
+    EXPECT_TRUE(lost->log().contains(folder.root() + "/nowhere: content folder not found"));
+    EXPECT_FALSE(lost->content().loadTemplate("templates/soldier.json"));
+    EXPECT_FALSE(lost->content().requireProjectSettings());
+    EXPECT_EQ(lost->log().errorCount(), 1);
+}
+
+TEST_F(ContentLoadingTest, DocumentsHeldInMemoryHaveTheSameNestingLimit) {
+    // One level over the limit: the top-level object, "root", then arrays.
+    const nlohmann::json overLimit =
+        nlohmann::json::parse(R"({"root":{"layer":)" + nested("[", "", "]", kMaxContentNesting - 1) + "}}");
+    const nlohmann::json atLimit =
+        nlohmann::json::parse(R"({"root":{"layer":)" + nested("[", "", "]", kMaxContentNesting - 2) + "}}");
+    EXPECT_FALSE(world->content().loadTemplateFromJson("memory/deep.json", overLimit));
+    EXPECT_TRUE(world->log().contains("memory/deep.json: root.layer[0][0][0]"));
+    EXPECT_TRUE(world->log().captured().back().text.ends_with("[0][0]: nesting deeper than 128 levels"));
+    // At the limit the reader goes on and finds the value itself wrong.
+    EXPECT_FALSE(world->content().loadTemplateFromJson("memory/limit.json", atLimit));
+    EXPECT_TRUE(world->log().contains("memory/limit.json: root.layer: unknown layer [[[["));
+
+    const nlohmann::json deepAsset =
+        nlohmann::json::parse(R"({"type":"ContentTuning","Title":)" + nested("[", "", "]", 100000) + "}");
+    EXPECT_EQ(world->content().loadAssetFromJson("memory/tuning.json", deepAsset, Tuning::staticType()),
+              nullptr);
+    EXPECT_TRUE(world->log().contains("memory/tuning.json: Title[0][0]"));
+    EXPECT_EQ(world->log().errorCount(), 3);
+}
+
+struct SpawnLoopCase {
+    const char* name;
+    std::vector<ContentFile> templates; // the first is instantiated
+    const char* expectedChain;
+};
+
+class SpawnLoopTest : public ContentLoadingTest, public ::testing::WithParamInterface<SpawnLoopCase> {};
+
+TEST_P(SpawnLoopTest, StopsAtTheNestingLimitWithOneError) {
+    const SpawnLoopCase& c = GetParam();
+    for (const ContentFile& file : c.templates)
+        folder.write(file.path, file.text);
+    TemplateRef first = world->content().loadTemplate(c.templates.front().path);
+    ASSERT_TRUE(first);
+    EXPECT_NE(world->instantiate(first), nullptr);
+    EXPECT_EQ(world->log().errorCount(), 1);
+    EXPECT_TRUE(world->log().contains("Instantiation nested deeper than 32 levels, stopped: " +
+                                      std::string(c.expectedChain)))
+        << world->log().captured().back().text;
+    // Each level spawns two copies, yet once the limit is met the rest of the chain is refused:
+    // one object per allowed level.
+    EXPECT_EQ(world->liveObjectCount(), static_cast<int>(World::kMaxInstantiateNesting));
+
+    // The stop ends with the outermost call: other templates instantiate as before.
+    EXPECT_NE(world->instantiate(world->content().loadTemplate("templates/bullet.json")), nullptr);
+    EXPECT_EQ(world->log().errorCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpawnLoopTest,
+    ::testing::Values(
+        // A template field naming its own template refers to the copy itself once instantiated.
+        SpawnLoopCase{"ItsOwnTemplate",
+                      {{"templates/self.json",
+                        R"({"root":{"name":"Self","components":[{"type":"ContentSpawner","Copies":2,
+                             "Spawn":"templates/self.json"}]}})"}},
+                      "templates/self.json → ... → Self → Self → Self → Self → Self"},
+        SpawnLoopCase{
+            "ThroughAnotherTemplate",
+            {{"templates/ping.json",
+              R"({"root":{"name":"Ping","components":[{"type":"ContentSpawner","Copies":2,
+                             "Spawn":"templates/pong.json"}]}})"},
+             {"templates/pong.json",
+              R"({"root":{"name":"Pong","components":[{"type":"ContentSpawner","Copies":2,
+                             "Spawn":"templates/ping.json"}]}})"}},
+            "templates/ping.json → ... → templates/ping.json → templates/pong.json → templates/ping.json"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentLoadingTest, SceneLoadDestroysTheOldSceneButKeepsSurvivors) {

@@ -7,6 +7,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/game/kx_game_setup.h"
 #include "support/actor_fixture.h"
+#include "support/content_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,24 @@ TEST_F(KxActorTest, SecondDeathIsIgnored) {
 } // namespace
 
 namespace {
+
+TEST(KxActorContentTest, AnActorWhoseHUDIsItselfStopsAtTheNestingLimitWithOneError) {
+    test::ContentFolder folder;
+    folder.write("templates/looping_actor.json", R"({"version": 1, "root": {"name": "Looper", "components": [
+        {"component": "KxActor", "type": "destroyable", "Name": "Looper", "useHUD": true, "HUD": "templates/looping_actor.json"}]}})");
+    registerGameplayTypes();
+    auto world = folder.makeWorld();
+    kx::applyCollisionMatrix(*world);
+    TemplateRef looper = world->content().loadTemplate("templates/looping_actor.json");
+    ASSERT_TRUE(looper);
+
+    // Every copy's HUD is that copy, so each creation would instantiate the next without end.
+    EXPECT_NE(world->instantiate(looper), nullptr);
+    EXPECT_EQ(world->log().errorCount(), 1);
+    EXPECT_TRUE(world->log().contains("Instantiation nested deeper than 32 levels, stopped: "
+                                      "templates/looping_actor.json → ... → Looper_HUD → Looper_HUD"));
+    EXPECT_EQ(world->findComponents<KxActor>().size(), World::kMaxInstantiateNesting);
+}
 
 TEST(KxCollisionMatrixTest, RagdollsPassThroughTheLivingAndBloodTouchesNothing) {
     test::ActorFixture fixture;
