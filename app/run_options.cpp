@@ -1,15 +1,63 @@
 #include "app/run_options.h"
 
+#include "engine/scene/time.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <sstream>
 
 namespace kx {
 
 namespace {
 
-bool parseNumber(const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
+// Limits of the numeric options. Frame times past the world's clamp would be printed and
+// counted as given while the game advances only by the clamp, so they are refused.
+constexpr double kMinFrameSeconds = 0.0001;
+const double kMaxFrameSeconds = engine::Time{}.maximumDeltaTime;
+constexpr double kMaxRunSeconds = 1e9; // keeps seconds / frame time within a 64-bit frame count
+constexpr long kMaxFrames = std::numeric_limits<long>::max();
+constexpr long kMaxSeed = std::numeric_limits<uint32_t>::max();
+
+template <class T> struct Limits {
+    T min, max;
+    const char* note = ""; // appended to the range in errors
+};
+
+template <class T> std::string formatNumber(T value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Why `text` is not a whole number within `limits` in plain decimal digits, or empty.
+std::string integerProblem(const std::string& text, const Limits<long>& limits, long& out) {
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, out);
+    if (failure == std::errc::result_out_of_range) return "out of range";
+    if (failure != std::errc() || stop != end) return "not a whole number in decimal digits";
+    if (out < limits.min || out > limits.max) return "out of range";
+    return {};
+}
+
+// Why `text` is not a finite decimal number within `limits`, or empty.
+std::string decimalProblem(const std::string& text, const Limits<double>& limits, double& out) {
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, out, std::chars_format::general);
+    if (failure == std::errc::result_out_of_range) return "out of range";
+    if (failure != std::errc() || stop != end) return "not a number";
+    if (!std::isfinite(out)) return "not finite";
+    if (out < limits.min || out > limits.max) return "out of range";
+    return {};
+}
+
+template <class T>
+std::string rangeError(const std::string& option, const std::string& text, const std::string& problem,
+                       const Limits<T>& limits) {
+    return option + ": \"" + text + "\" is " + problem + "; expected a number of at least " +
+           formatNumber(limits.min) + " and at most " + formatNumber(limits.max) + limits.note;
 }
 
 } // namespace
@@ -19,8 +67,8 @@ std::string runOptionsUsage() {
            "  --scene NAME          scene to load (default: first of the build list)\n"
            "  --frames N            stop after N frames\n"
            "  --seconds S           stop after S seconds of game time\n"
-           "  --dt SECONDS          fixed frame time of headless runs (default 1/60)\n"
-           "  --seed N              seed of the world's random generator (default 1)\n"
+           "  --dt SECONDS          fixed frame time of headless runs (default 1/60, at most 1/3)\n"
+           "  --seed N              seed of the world's random generator, 0..4294967295 (default 1)\n"
            "  --trace FILE          write a JSON-lines trace of the run\n"
            "  --input FILE          feed a scripted input timeline\n"
            "  --content DIR         content folder\n"
@@ -41,35 +89,42 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
                 return false;
             }
             out = args[++i];
-            return true;
+            if (out.empty()) error = arg + ": the value is empty";
+            return !out.empty();
         };
-        auto number = [&](double& out, double min) {
+        auto integer = [&](long& out, const Limits<long>& limits) {
             std::string text;
             if (!value(text)) return false;
-            if (!parseNumber(text, out) || out < min) {
-                error =
-                    arg + ": expected a number of at least " + std::to_string(min) + ", got \"" + text + "\"";
-                return false;
-            }
-            return true;
+            std::string problem = integerProblem(text, limits, out);
+            if (!problem.empty()) error = rangeError(arg, text, problem, limits);
+            return problem.empty();
         };
+        auto decimal = [&](double& out, const Limits<double>& limits) {
+            std::string text;
+            if (!value(text)) return false;
+            std::string problem = decimalProblem(text, limits, out);
+            if (!problem.empty()) error = rangeError(arg, text, problem, limits);
+            return problem.empty();
+        };
+        long whole = 0;
         double n = 0;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--scene") {
             if (!value(options.scene)) return std::nullopt;
         } else if (arg == "--frames") {
-            if (!number(n, 0)) return std::nullopt;
-            options.frames = static_cast<long>(n);
+            if (!integer(whole, {0, kMaxFrames})) return std::nullopt;
+            options.frames = whole;
         } else if (arg == "--seconds") {
-            if (!number(n, 0)) return std::nullopt;
+            if (!decimal(n, {0, kMaxRunSeconds})) return std::nullopt;
             options.seconds = n;
         } else if (arg == "--dt") {
-            if (!number(n, 0.0001)) return std::nullopt;
+            if (!decimal(n, {kMinFrameSeconds, kMaxFrameSeconds, " (the game clamps longer frames)"}))
+                return std::nullopt;
             options.frameSeconds = static_cast<float>(n);
         } else if (arg == "--seed") {
-            if (!number(n, 0)) return std::nullopt;
-            options.seed = static_cast<unsigned>(n);
+            if (!integer(whole, {0, kMaxSeed})) return std::nullopt;
+            options.seed = static_cast<unsigned>(whole);
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return std::nullopt;
         } else if (arg == "--input") {
@@ -81,8 +136,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         } else if (arg == "--screenshot") {
             if (!value(options.screenshotPath)) return std::nullopt;
         } else if (arg == "--screenshot-frame") {
-            if (!number(n, 1)) return std::nullopt;
-            options.screenshotFrame = static_cast<long>(n);
+            if (!integer(options.screenshotFrame, {1, kMaxFrames})) return std::nullopt;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else {

@@ -1,7 +1,14 @@
 #include "engine/input/input_event_json.h"
 
+#include "engine/input/key_names.h"
+#include "engine/input/pad_layout.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -65,25 +72,63 @@ Shape shapeOf(Type type) {
     }
 }
 
+// The value as it appears in the file, cut short so a huge value cannot flood the message;
+// a list or object is named by its kind only.
+std::string valueExcerpt(const nlohmann::json& value) {
+    constexpr size_t kExcerptChars = 40;
+    if (value.is_structured()) return std::string("an ") + value.type_name();
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kExcerptChars) text = text.substr(0, kExcerptChars) + "...";
+    return text;
+}
+
 bool contains(const std::vector<std::string_view>& list, const std::string& key) {
     return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-bool readInt(const nlohmann::json& json, const char* key, int& out, std::string& error) {
-    if (!json[key].is_number_integer()) {
-        error = std::string(key) + ": expected an integer";
+struct IntRange {
+    int64_t min, max;
+};
+
+constexpr IntRange kMouseButtons{0, kMouseButtonCount - 1};
+constexpr IntRange kPads{1, kMaxPads};
+constexpr IntRange kFingers{0, kMaxFingerId};
+
+// Pad axes are normalised; other values (wheel steps, pixels) need only fit a float.
+constexpr float kPadAxisLimit = 1.0f;
+constexpr float kFloatLimit = std::numeric_limits<float>::max();
+
+bool readInt(const nlohmann::json& json, const char* key, IntRange range, int& out, std::string& error) {
+    const nlohmann::json& value = json[key];
+    // Large unsigned values would wrap as int64_t, so they are compared as unsigned first.
+    const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(range.max)
+                                                 : value.is_number_integer();
+    const bool inRange = fits && value.get<int64_t>() >= range.min && value.get<int64_t>() <= range.max;
+    if (!inRange) {
+        error = std::string(key) + ": expected an integer from " + std::to_string(range.min) + " to " +
+                std::to_string(range.max) + ", got " + valueExcerpt(value);
         return false;
     }
-    out = json[key].get<int>();
+    out = value.get<int>();
     return true;
 }
 
-bool readNumber(const nlohmann::json& json, const char* key, float& out, std::string& error) {
-    if (!json[key].is_number()) {
-        error = std::string(key) + ": expected a number";
+bool inFloatRange(const nlohmann::json& value, float limit) {
+    if (!value.is_number()) return false;
+    const double number = value.get<double>();
+    return std::isfinite(number) && number >= -limit && number <= limit;
+}
+
+bool readNumber(const nlohmann::json& json, const char* key, float limit, float& out, std::string& error) {
+    const nlohmann::json& value = json[key];
+    if (!inFloatRange(value, limit)) {
+        std::ostringstream text;
+        text << key << ": expected a finite number from " << -limit << " to " << limit << ", got "
+             << valueExcerpt(value);
+        error = text.str();
         return false;
     }
-    out = json[key].get<float>();
+    out = value.get<float>();
     return true;
 }
 
@@ -96,24 +141,46 @@ bool readString(const nlohmann::json& json, const char* key, std::string& out, s
     return true;
 }
 
+// Reads a string that must pass `known`; `what` names the list in the error ("key").
+bool readName(const nlohmann::json& json, const char* key, bool (*known)(std::string_view), const char* what,
+              std::string& out, std::string& error) {
+    if (!readString(json, key, out, error)) return false;
+    if (known(out)) return true;
+    error = std::string(key) + ": unknown " + what + " " + valueExcerpt(json[key]);
+    return false;
+}
+
 bool readPosition(const nlohmann::json& json, Vec2& out, std::string& error) {
     const nlohmann::json& value = json["position"];
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
-        error = "position: expected [x, y]";
+    if (!value.is_array() || value.size() != 2 || !inFloatRange(value[0], kFloatLimit) ||
+        !inFloatRange(value[1], kFloatLimit)) {
+        error = "position: expected [x, y] of finite numbers";
         return false;
     }
     out = Vec2(value[0].get<float>(), value[1].get<float>());
     return true;
 }
 
-// Reads a pad control given by name (`nameKey`) or by "index"; exactly one must be present.
-bool readControl(const nlohmann::json& json, const char* nameKey, InputEvent& out, std::string& error) {
-    bool byName = json.contains(nameKey), byIndex = json.contains("index");
+// A pad control as a timeline names it: by name, or by index into the pad layout.
+struct ControlKind {
+    const char* nameKey;
+    bool (*known)(std::string_view);
+    const char* what;
+    IntRange indices;
+};
+
+constexpr ControlKind kPadAxes{"axis", isPadAxisName, "pad axis", {0, kPadAxisCount - 1}};
+constexpr ControlKind kPadButtons{"button", isPadButtonName, "pad button", {0, kPadButtonCount - 1}};
+
+// Reads a pad control given by name or by "index"; exactly one must be present.
+bool readControl(const nlohmann::json& json, const ControlKind& kind, InputEvent& out, std::string& error) {
+    bool byName = json.contains(kind.nameKey), byIndex = json.contains("index");
     if (byName == byIndex) {
-        error = std::string("expected either \"") + nameKey + "\" or \"index\"";
+        error = std::string("expected either \"") + kind.nameKey + "\" or \"index\"";
         return false;
     }
-    return byName ? readString(json, nameKey, out.control, error) : readInt(json, "index", out.index, error);
+    return byName ? readName(json, kind.nameKey, kind.known, kind.what, out.control, error)
+                  : readInt(json, "index", kind.indices, out.index, error);
 }
 
 } // namespace
@@ -132,7 +199,7 @@ bool inputEventFromJson(const nlohmann::json& json, InputEvent& out, std::string
     auto named = std::find_if(kTypeNames.begin(), kTypeNames.end(),
                               [&](const TypeName& t) { return *typeIt == t.name; });
     if (named == kTypeNames.end()) {
-        error = "type: unknown event type \"" + typeIt->get<std::string>() + "\"";
+        error = "type: unknown event type " + valueExcerpt(*typeIt);
         return false;
     }
     out = InputEvent{};
@@ -155,25 +222,28 @@ bool inputEventFromJson(const nlohmann::json& json, InputEvent& out, std::string
     switch (out.type) {
     case Type::KeyDown:
     case Type::KeyUp:
-        return readString(json, "key", out.key, error);
+        return readName(json, "key", isKeyName, "key", out.key, error);
     case Type::MouseMove:
         return readPosition(json, out.position, error);
     case Type::MouseButtonDown:
     case Type::MouseButtonUp:
-        return readInt(json, "button", out.button, error) && readPosition(json, out.position, error);
+        return readInt(json, "button", kMouseButtons, out.button, error) &&
+               readPosition(json, out.position, error);
     case Type::MouseWheel:
-        return readNumber(json, "value", out.value, error);
+        return readNumber(json, "value", kFloatLimit, out.value, error);
     case Type::PadAxis:
-        return readInt(json, "pad", out.pad, error) && readNumber(json, "value", out.value, error) &&
-               readControl(json, "axis", out, error);
+        return readInt(json, "pad", kPads, out.pad, error) &&
+               readNumber(json, "value", kPadAxisLimit, out.value, error) &&
+               readControl(json, kPadAxes, out, error);
     case Type::PadButtonDown:
     case Type::PadButtonUp:
-        return readInt(json, "pad", out.pad, error) && readControl(json, "button", out, error);
+        return readInt(json, "pad", kPads, out.pad, error) && readControl(json, kPadButtons, out, error);
     case Type::PadConnected:
     case Type::PadDisconnected:
-        return readInt(json, "pad", out.pad, error);
+        return readInt(json, "pad", kPads, out.pad, error);
     default:
-        return readInt(json, "finger", out.finger, error) && readPosition(json, out.position, error);
+        return readInt(json, "finger", kFingers, out.finger, error) &&
+               readPosition(json, out.position, error);
     }
 }
 

@@ -10,6 +10,9 @@
 //   {"type": "padConnected", "pad": 2}             also "padDisconnected"
 //   {"type": "touchBegan", "finger": 0, "position": [x, y]}  also touchMoved/touchEnded/touchCancelled
 // Positions are pixels, origin bottom-left. Keys other than those of the event's type are errors.
+// Checked ranges: key names of key_names.h; mouse button 0..2; pad 1..kMaxPads; pad axis and
+// button names (or indices) of the pad layout; finger 0..kMaxFingerId; pad axis values -1..1;
+// every number finite and within the float range.
 
 #include "engine/input/input_event.h"
 
@@ -17,6 +20,10 @@
 #include <string>
 
 namespace engine {
+
+inline constexpr int kMouseButtonCount = 3; // left, right, middle
+// The window backend numbers fingers from 0 upward, reusing freed ids, so ids stay small.
+inline constexpr int kMaxFingerId = 31;
 
 // False with `error` naming the key and the reason when the description is malformed.
 // `ignoredKey`, when given, is accepted and left to the caller (a timeline's "frame").

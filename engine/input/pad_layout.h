@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -11,6 +12,12 @@ namespace engine {
 // 14 DPadRight. Indices beyond the table read "Axis<n>" / "Button<n>".
 std::string padAxisName(int index);
 std::string padButtonName(int index);
+// Whether `name` is one of the table's axis or button names.
+bool isPadAxisName(std::string_view name);
+bool isPadButtonName(std::string_view name);
+
+inline constexpr int kPadAxisCount = 6;
+inline constexpr int kPadButtonCount = 15;
 
 // Pads are numbered 1..kMaxPads.
 inline constexpr int kMaxPads = 4;

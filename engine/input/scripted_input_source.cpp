@@ -3,23 +3,58 @@
 #include "engine/input/input_event_json.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <limits>
+#include <sstream>
 
 namespace engine {
 
-ScriptedInputSource::ScriptedInputSource(std::vector<TimedEvent> events) : events_(std::move(events)) {
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
+namespace {
+
+// Why `path` cannot be read as a timeline file, or empty when it can be opened.
+std::string unreadableReason(const std::string& path) {
+    std::error_code failure;
+    const std::filesystem::file_status status = std::filesystem::status(path, failure);
+    if (status.type() == std::filesystem::file_type::not_found) return "cannot open: no such file";
+    if (status.type() == std::filesystem::file_type::directory)
+        return "cannot open: a directory, not a timeline file";
+    if (failure) return "cannot open: " + failure.message();
+    return {};
 }
+
+// The frame of event `item`, or 0 when it has no frame number from 1.
+long frameOf(const nlohmann::json& item) {
+    if (!item.is_object() || !item.contains("frame")) return 0;
+    const nlohmann::json& frame = item["frame"];
+    if (frame.is_number_unsigned())
+        return frame.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<long>::max())
+                   ? frame.get<long>()
+                   : 0;
+    return frame.is_number_integer() ? std::max<long>(0, frame.get<long>()) : 0;
+}
+
+} // namespace
+
+ScriptedInputSource::ScriptedInputSource(std::vector<TimedEvent> events) : events_(std::move(events)) {}
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::load(const std::string& filePath,
                                                                std::string& error) {
+    if (std::string reason = unreadableReason(filePath); !reason.empty()) {
+        error = filePath + ": " + reason;
+        return nullptr;
+    }
     std::ifstream file(filePath);
     if (!file) {
         error = filePath + ": cannot open";
         return nullptr;
     }
-    nlohmann::json json = nlohmann::json::parse(file, nullptr, false);
+    // Copying the stream into a string turns a read error into short text (then "not valid
+    // JSON") instead of a stream exception.
+    std::ostringstream text;
+    text << file.rdbuf();
+    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
     if (json.is_discarded()) {
         error = filePath + ": not valid JSON";
         return nullptr;
@@ -40,11 +75,13 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::fromJson(const nlohman
         const nlohmann::json& item = json[i];
         std::string reason;
         TimedEvent timed;
-        if (!item.is_object() || !item.contains("frame") || !item["frame"].is_number_integer() ||
-            item["frame"].get<long>() < 1) {
+        timed.frame = frameOf(item);
+        if (timed.frame < 1) {
             reason = "frame: expected a frame number from 1";
+        } else if (!events.empty() && timed.frame < events.back().frame) {
+            reason = "frame: " + std::to_string(timed.frame) + " comes after frame " +
+                     std::to_string(events.back().frame) + "; events must be in frame order";
         } else if (inputEventFromJson(item, timed.event, reason, "frame")) {
-            timed.frame = item["frame"].get<long>();
             events.push_back(std::move(timed));
             continue;
         }

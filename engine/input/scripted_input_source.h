@@ -2,13 +2,15 @@
 
 // Plays a recorded or hand-written timeline of device events, one frame per poll.
 //
-// File format: a JSON list of events, each with the frame it arrives in, in any order:
+// File format: a JSON list of events, each with the frame it arrives in, in frame order:
 //   [{"frame": 1, "type": "keyDown", "key": "Space"},
 //    {"frame": 3, "type": "keyUp", "key": "Space"},
 //    {"frame": 5, "type": "touchBegan", "finger": 0, "position": [100, 80]}]
 // The event keys are those of inputEventFromJson. Frame 1 is the first poll after the source
 // is installed, which is the world's frame 1 when it is installed before the first step.
-// Events of one frame keep their order in the file.
+// Frames are integers from 1 that never decrease down the list (a timeline out of order is
+// refused rather than re-sorted, as it is almost always an editing slip). Events of one frame
+// keep their order in the file.
 
 #include "engine/input/input_event.h"
 
@@ -26,7 +28,8 @@ public:
         InputEvent event;
     };
 
-    // Null with `error` ("<file>: [3].key: ...") when the file cannot be read or is malformed.
+    // Null with `error` ("<file>: [3].key: ...") when the file is missing, is a directory, cannot
+    // be read or is malformed.
     static std::unique_ptr<ScriptedInputSource> load(const std::string& filePath, std::string& error);
     static std::unique_ptr<ScriptedInputSource> fromJson(const nlohmann::json& json, std::string& error);
 
@@ -39,7 +42,7 @@ public:
 private:
     explicit ScriptedInputSource(std::vector<TimedEvent> events);
 
-    std::vector<TimedEvent> events_; // sorted by frame, stable
+    std::vector<TimedEvent> events_; // in frame order
     size_t next_ = 0;
     long frame_ = 0;
 };

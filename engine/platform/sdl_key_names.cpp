@@ -1,64 +1,41 @@
 #include "engine/platform/sdl_key_names.h"
 
+#include "engine/input/key_names.h"
+
 #include <unordered_map>
 
 namespace engine {
 namespace {
 
-const std::unordered_map<SDL_Keycode, const char*>& namedKeys() {
-    static const std::unordered_map<SDL_Keycode, const char*> names = {
-        {SDLK_SPACE, "Space"},
-        {SDLK_RETURN, "Return"},
-        {SDLK_ESCAPE, "Escape"},
-        {SDLK_TAB, "Tab"},
-        {SDLK_BACKSPACE, "Backspace"},
-        {SDLK_DELETE, "Delete"},
-        {SDLK_INSERT, "Insert"},
-        {SDLK_HOME, "Home"},
-        {SDLK_END, "End"},
-        {SDLK_PAGEUP, "PageUp"},
-        {SDLK_PAGEDOWN, "PageDown"},
-        {SDLK_UP, "UpArrow"},
-        {SDLK_DOWN, "DownArrow"},
-        {SDLK_LEFT, "LeftArrow"},
-        {SDLK_RIGHT, "RightArrow"},
-        {SDLK_LSHIFT, "LeftShift"},
-        {SDLK_RSHIFT, "RightShift"},
-        {SDLK_LCTRL, "LeftControl"},
-        {SDLK_RCTRL, "RightControl"},
-        {SDLK_LALT, "LeftAlt"},
-        {SDLK_RALT, "RightAlt"},
-        {SDLK_CAPSLOCK, "CapsLock"},
-        {SDLK_PAUSE, "Pause"},
-        {SDLK_MINUS, "Minus"},
-        {SDLK_EQUALS, "Equals"},
-        {SDLK_COMMA, "Comma"},
-        {SDLK_PERIOD, "Period"},
-        {SDLK_SLASH, "Slash"},
-        {SDLK_BACKSLASH, "Backslash"},
-        {SDLK_SEMICOLON, "Semicolon"},
-        {SDLK_QUOTE, "Quote"},
-        {SDLK_BACKQUOTE, "BackQuote"},
-        {SDLK_LEFTBRACKET, "LeftBracket"},
-        {SDLK_RIGHTBRACKET, "RightBracket"},
-        {SDLK_KP_ENTER, "KeypadEnter"},
-        {SDLK_KP_PLUS, "KeypadPlus"},
-        {SDLK_KP_MINUS, "KeypadMinus"},
-        {SDLK_KP_MULTIPLY, "KeypadMultiply"},
-        {SDLK_KP_DIVIDE, "KeypadDivide"},
-        {SDLK_KP_PERIOD, "KeypadPeriod"},
-    };
+// The key codes of kWordKeyNames, in the same order.
+constexpr std::array<SDL_Keycode, kWordKeyNames.size()> kWordKeyCodes{
+    SDLK_SPACE,    SDLK_RETURN,      SDLK_ESCAPE,      SDLK_TAB,          SDLK_BACKSPACE, SDLK_DELETE,
+    SDLK_INSERT,   SDLK_HOME,        SDLK_END,         SDLK_PAGEUP,       SDLK_PAGEDOWN,  SDLK_UP,
+    SDLK_DOWN,     SDLK_LEFT,        SDLK_RIGHT,       SDLK_LSHIFT,       SDLK_RSHIFT,    SDLK_LCTRL,
+    SDLK_RCTRL,    SDLK_LALT,        SDLK_RALT,        SDLK_CAPSLOCK,     SDLK_PAUSE,     SDLK_MINUS,
+    SDLK_EQUALS,   SDLK_COMMA,       SDLK_PERIOD,      SDLK_SLASH,        SDLK_BACKSLASH, SDLK_SEMICOLON,
+    SDLK_QUOTE,    SDLK_BACKQUOTE,   SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET, SDLK_KP_ENTER,  SDLK_KP_PLUS,
+    SDLK_KP_MINUS, SDLK_KP_MULTIPLY, SDLK_KP_DIVIDE,   SDLK_KP_PERIOD,
+};
+
+const std::unordered_map<SDL_Keycode, std::string_view>& namedKeys() {
+    static const std::unordered_map<SDL_Keycode, std::string_view> names = [] {
+        std::unordered_map<SDL_Keycode, std::string_view> byCode;
+        for (size_t i = 0; i < kWordKeyCodes.size(); ++i)
+            byCode.emplace(kWordKeyCodes[i], kWordKeyNames[i]);
+        return byCode;
+    }();
     return names;
 }
 
 } // namespace
 
 std::string engineKeyName(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
-    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(1 + (key - SDLK_F1));
-    if (key == SDLK_KP_0) return "Keypad0";
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return "Keypad" + std::to_string(1 + (key - SDLK_KP_1));
+    if (key >= SDLK_a && key <= SDLK_z) return letterKeyName(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return digitKeyName(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return functionKeyName(1 + (key - SDLK_F1));
+    if (key == SDLK_KP_0) return keypadDigitKeyName(0);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return keypadDigitKeyName(1 + (key - SDLK_KP_1));
     const auto& names = namedKeys();
     const auto it = names.find(key);
     return it == names.end() ? std::string() : std::string(it->second);

@@ -1,9 +1,11 @@
 #include "engine/input/input_map.h"
 #include "engine/input/input_system.h"
+#include "engine/input/key_names.h"
 #include "engine/input/queued_input_source.h"
 #include "engine/input/scripted_input_source.h"
 #include "support/test_world.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -66,9 +68,9 @@ TEST(ScriptedInput, TimelineDrivesKeysAndTouchesOnTheirFrames) {
     test::TestWorld world{1, false};
     std::string error;
     auto source = ScriptedInputSource::fromJson(nlohmann::json::parse(R"([
-        {"frame": 4, "type": "keyUp", "key": "Space"},
         {"frame": 2, "type": "keyDown", "key": "Space"},
         {"frame": 3, "type": "touchBegan", "finger": 1, "position": [10, 20]},
+        {"frame": 4, "type": "keyUp", "key": "Space"},
         {"frame": 5, "type": "touchEnded", "finger": 1, "position": [30, 20]}
     ])"),
                                                 error);
@@ -107,6 +109,42 @@ TEST(ScriptedInput, MalformedTimelineNamesEntryAndKey) {
         {R"([{"frame": 1, "type": "padDown", "pad": 1, "button": "A", "index": 0}])", "either"},
         {R"([{"frame": 1, "type": "wheel", "value": 1, "key": "A"}])", "[0].key"},
         {R"({"frame": 1})", "list"},
+        // Frames: whole numbers from 1, never decreasing; the first one out of order is named.
+        {R"([{"frame": 0, "type": "keyDown", "key": "A"}])", "[0].frame: expected a frame number from 1"},
+        {R"([{"frame": 2.5, "type": "keyDown", "key": "A"}])", "[0].frame: expected a frame number"},
+        {R"([{"frame": 18446744073709551615, "type": "keyDown", "key": "A"}])", "[0].frame: expected"},
+        {R"([{"frame": 3, "type": "keyDown", "key": "A"}, {"frame": 3, "type": "keyUp", "key": "A"},
+             {"frame": 2, "type": "keyDown", "key": "B"}, {"frame": 1, "type": "keyUp", "key": "B"}])",
+         "[2].frame: 2 comes after frame 3; events must be in frame order"},
+        // Names the devices do not know.
+        {R"([{"frame": 1, "type": "keyDown", "key": "Wx"}])", "[0].key: unknown key \"Wx\""},
+        {R"([{"frame": 1, "type": "keyUp", "key": "space"}])", "[0].key: unknown key"},
+        {R"([{"frame": 1, "type": "padAxis", "pad": 1, "axis": "Nope", "value": 0}])",
+         "[0].axis: unknown pad axis \"Nope\""},
+        {R"([{"frame": 1, "type": "padDown", "pad": 1, "button": "Z"}])", "[0].button: unknown pad button"},
+        {R"([{"frame": 1, "type": "padAxis", "pad": 1, "index": 6, "value": 0}])",
+         "[0].index: expected an integer from 0 to 5, got 6"},
+        {R"([{"frame": 1, "type": "padUp", "pad": 1, "index": -1}])",
+         "[0].index: expected an integer from 0 to 14"},
+        // Numbers out of their device's range, wrapping or not finite.
+        {R"([{"frame": 1, "type": "padConnected", "pad": 99}])",
+         "[0].pad: expected an integer from 1 to 4, got 99"},
+        {R"([{"frame": 1, "type": "padConnected", "pad": 0}])", "[0].pad: expected an integer from 1 to 4"},
+        {R"([{"frame": 1, "type": "padConnected", "pad": 4294967297}])", "[0].pad: expected an integer"},
+        {R"([{"frame": 1, "type": "touchBegan", "finger": 2147483648, "position": [0, 0]}])",
+         "[0].finger: expected an integer from 0 to 31"},
+        {R"([{"frame": 1, "type": "touchMoved", "finger": -1, "position": [0, 0]}])", "[0].finger"},
+        {R"([{"frame": 1, "type": "mouseDown", "button": 3, "position": [0, 0]}])",
+         "[0].button: expected an integer from 0 to 2"},
+        {R"([{"frame": 1, "type": "padAxis", "pad": 1, "axis": "LeftX", "value": 1.5}])",
+         "[0].value: expected a finite number from -1 to 1, got 1.5"},
+        {R"([{"frame": 1, "type": "padAxis", "pad": 1, "axis": "LeftX", "value": "full"}])", "[0].value"},
+        {R"([{"frame": 1, "type": "wheel", "value": 1e39}])", "[0].value: expected a finite number"},
+        {R"([{"frame": 1, "type": "mouseMove", "position": [0, -3.5e38]}])",
+         "[0].position: expected [x, y] of finite"},
+        // A huge value is quoted only in part.
+        {R"([{"frame": 1, "type": "keyDown", "key": "Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}])",
+         "\"Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa..."},
     };
     for (auto [text, fragment] : cases) {
         SCOPED_TRACE(text);
@@ -132,6 +170,84 @@ TEST(ScriptedInput, LoadsFromFile) {
 
     EXPECT_FALSE(ScriptedInputSource::load(path + ".missing", error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(ScriptedInput, UnreadablePathsSayWhy) {
+    const std::string directory = ::testing::TempDir();
+    const std::pair<std::string, std::string> cases[] = {
+        {directory, directory + ": cannot open: a directory, not a timeline file"},
+        {directory + "no_such_timeline.json", directory + "no_such_timeline.json: cannot open: no such file"},
+    };
+    for (const auto& [path, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(ScriptedInputSource::load(path, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+// The edges of every checked range are accepted and arrive as written.
+TEST(ScriptedInput, AcceptsTheEdgesOfEachRange) {
+    std::string error;
+    auto source = ScriptedInputSource::fromJson(nlohmann::json::parse(R"([
+        {"frame": 1, "type": "keyDown", "key": "KeypadPeriod"},
+        {"frame": 1, "type": "keyDown", "key": "F12"},
+        {"frame": 1, "type": "padAxis", "pad": 4, "axis": "RightTrigger", "value": -1},
+        {"frame": 1, "type": "padDown", "pad": 1, "index": 14},
+        {"frame": 1, "type": "touchBegan", "finger": 31, "position": [-5, 1e6]},
+        {"frame": 9223372036854775807, "type": "mouseUp", "button": 2, "position": [0, 0]}
+    ])"),
+                                                error);
+    ASSERT_TRUE(source) << error;
+    std::vector<InputEvent> events;
+    source->poll(events);
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].key, "KeypadPeriod");
+    EXPECT_EQ(events[1].key, "F12");
+    EXPECT_EQ(events[2].pad, 4);
+    EXPECT_EQ(events[2].value, -1.0f);
+    EXPECT_EQ(events[3].index, 14);
+    EXPECT_EQ(events[4].finger, 31);
+    EXPECT_FALSE(source->finished());
+}
+
+TEST(ScriptedInput, ShippedTimelinesLoad) {
+    int loaded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(test::contentDir() + "/input")) {
+        const std::string path = entry.path().string();
+        // Only the designers' timelines: the input map lives here too.
+        if (entry.path().extension() != ".json" || entry.path().filename() == "input_map.json") continue;
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_TRUE(ScriptedInputSource::load(path, error)) << error;
+        ++loaded;
+    }
+    EXPECT_GE(loaded, 2) << "arena.json and training.json";
+}
+
+TEST(KeyNames, AcceptsEveryFamilyAndOnlyExactNames) {
+    const std::pair<const char*, bool> cases[] = {
+        {"A", true},
+        {"Z", true},
+        {"0", true},
+        {"9", true},
+        {"F1", true},
+        {"F12", true},
+        {"Keypad0", true},
+        {"Keypad9", true},
+        {"Space", true},
+        {"BackQuote", true},
+        {"KeypadPeriod", true},
+        {"F13", false},
+        {"F0", false},
+        {"Keypad10", false},
+        {"a", false},
+        {"space", false},
+        {"Wx", false},
+        {"", false},
+        {"Space ", false},
+    };
+    for (auto [name, known] : cases)
+        EXPECT_EQ(isKeyName(name), known) << name;
 }
 
 } // namespace
