@@ -70,17 +70,38 @@ void ParticleSystem::emit(int count) {
 }
 
 void ParticleSystem::emit(const EmitParams& params, int count) {
-    for (int i = 0; i < count; ++i)
+    const int emitted = std::min(count, room());
+    for (int i = 0; i < emitted; ++i)
         spawn(params);
+}
+
+int ParticleSystem::room() const {
+    return std::max(0, std::min(maxParticles, kParticleLimit) - particleCount());
 }
 
 Vec3 ParticleSystem::worldPosition(const Particle& particle) const {
     return simulationSpace == Space::World ? particle.position : node().transformPoint(particle.position);
 }
 
+// Adds `particles` to the carried fraction and takes the whole particles now due, at most the
+// room below the cap: whole particles past the cap are dropped, as any emission past it is. A
+// non-finite rate leaves no carry, so one bad frame does not poison the next ones.
+int ParticleSystem::takeEmissionDue(float particles) {
+    emissionCarry_ += particles;
+    const float whole = std::floor(emissionCarry_);
+    if (!std::isfinite(whole)) {
+        emissionCarry_ = 0.0f;
+        return whole > 0.0f ? room() : 0;
+    }
+    emissionCarry_ -= whole;
+    if (whole <= 0.0f) return 0;
+    return static_cast<int>(std::min(whole, static_cast<float>(room())));
+}
+
 void ParticleSystem::emitFromShape(int count) {
     Random& random = world().random();
-    for (int i = 0; i < count; ++i) {
+    const int emitted = std::min(count, room());
+    for (int i = 0; i < emitted; ++i) {
         Vec3 localPosition;
         Vec3 localDirection;
         if (shape == Shape::Sphere) {
@@ -107,7 +128,6 @@ void ParticleSystem::emitFromShape(int count) {
 }
 
 void ParticleSystem::spawn(const EmitParams& params) {
-    if (particleCount() >= maxParticles) return;
     Particle particle;
     particle.position = params.position.value_or(Vec3(0.0f));
     particle.velocity = params.velocity.value_or(Vec3(0.0f));
@@ -132,10 +152,7 @@ void ParticleSystem::simulate(float deltaTime) {
     if (!playing_) return;
     if (emitting_) {
         float emitTime = std::min(deltaTime, std::max(0.0f, duration - cycleTime_));
-        emissionCarry_ += emissionRate * emitTime;
-        int count = static_cast<int>(emissionCarry_);
-        emissionCarry_ -= static_cast<float>(count);
-        emitFromShape(count);
+        emitFromShape(takeEmissionDue(emissionRate * emitTime));
     }
     cycleTime_ += deltaTime;
     if (cycleTime_ < duration) return;

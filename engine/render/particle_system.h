@@ -11,6 +11,10 @@
 // stops playing when its last particle has died. Random draws come from the world's
 // generator, in simulation order, so a seed gives the same particles on every run.
 //
+// Emission never creates more particles than there is room for below the cap (maxParticles,
+// and never more than kParticleLimit), so a huge emissionRate or burstCount costs no more time
+// or memory than a full system.
+//
 // Emission shapes (in the node's local space): a cone opening along +z by `shapeAngle`
 // degrees from a disc of `shapeRadius`, or a sphere of `shapeRadius` emitting outwards.
 
@@ -26,6 +30,9 @@ class ParticleSystem : public Reflect<ParticleSystem, Component> {
 public:
     static constexpr const char* kTypeName = "ParticleSystem";
     static void describe(TypeBuilder<ParticleSystem>& t);
+
+    // Live particles one system keeps at most, whatever maxParticles says.
+    static constexpr int kParticleLimit = 100000;
 
     enum class Space { Local, World };
     enum class Shape { Cone, Sphere };
@@ -84,6 +91,9 @@ public:
     void onDisable() override;
 
 private:
+    // Free places below the cap; every emission takes at most this many.
+    int room() const;
+    int takeEmissionDue(float particles);
     void emitFromShape(int count);
     void spawn(const EmitParams& params);
     void beginCycle();

@@ -1,7 +1,5 @@
 #include "gameplay/weapons/kx_weapon.h"
 
-#include "gameplay/characters/kx_character_controller.h"
-
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -17,6 +15,9 @@
 #include "gameplay/weapons/kx_camera_shaker.h"
 #include "gameplay/weapons/kx_weapon_laser_beam.h"
 #include "gameplay/world/kx_light_animator.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace kx {
 
@@ -184,7 +185,7 @@ void KxWeapon::createBeams() {
     beamsParent_ = root.ref();
     const SceneObject* muzzlePoint = ShootFXPos.get();
     const Node& place = muzzlePoint ? muzzlePoint->node() : node();
-    for (int i = 0; i < BulletsPerShoot; ++i) {
+    for (int i = 0; i < projectilesPerShot(); ++i) {
         if (laserBeamPrefab) {
             if (SceneObject* beam = world().instantiate(laserBeamPrefab, placedAt(place, &root))) {
                 beam->setActive(false);
@@ -204,8 +205,15 @@ void KxWeapon::createBeams() {
     }
 }
 
+int KxWeapon::projectilesPerShot() const {
+    return std::clamp(BulletsPerShoot, 0, kMaxProjectilesPerShot);
+}
+
+// One projectile per unit of a full clip, up to kMaxPooledProjectiles; the product is taken in
+// 64 bits since a clip of Bullets shots of BulletsPerShoot each can pass the int range.
 void KxWeapon::createPool() {
-    const int size = Bullets * BulletsPerShoot;
+    const std::int64_t wanted = std::int64_t{Bullets} * projectilesPerShot();
+    const int size = static_cast<int>(std::min<std::int64_t>(wanted, kMaxPooledProjectiles));
     if (!BulletPrefab || size <= 0) return;
     SceneObject& root = world().createObject(WeaponName + "_Bullets");
     BulletsParent = root.ref();
@@ -240,12 +248,13 @@ void KxWeapon::Shoot() {
     const bool aimed = isPlayerWeapon() ? AutoAim() : AIAutoAim();
     if (!aimed) return;
     if (ActualBullets > 0) PlayShootAudio();
-    if (BulletsPerShoot < 1) return;
-    const float step = radialAngleDirection / static_cast<float>(BulletsPerShoot);
+    const int count = projectilesPerShot();
+    if (count < 1) return;
+    const float step = radialAngleDirection / static_cast<float>(count);
     float fanOffset = 0.0f;
-    for (int k = 0; k < BulletsPerShoot; ++k) {
+    for (int k = 0; k < count; ++k) {
         if (SceneObject* muzzlePoint = ShootFXPos.get()) {
-            const bool fan = BulletsPerShoot > 1 && radialAngleDirection > 0.0f;
+            const bool fan = count > 1 && radialAngleDirection > 0.0f;
             aimShot(muzzlePoint->node(), fan ? fanOffset - radialAngleDirection / 2.0f + step / 2.0f : 0.0f);
             if (fan) fanOffset += step;
         }
@@ -488,7 +497,8 @@ void KxWeapon::PlayShootAudio() {
 void KxWeapon::ApplyForceToOwner() {
     if (turretWeapon || AIWeapon) return;
     SceneObject* owner = playerController.get();
-    if (auto* controller = owner ? owner->getComponent<KxCharacterController>() : nullptr) controller->AddForce(kickBack);
+    if (auto* controller = owner ? owner->getComponent<KxCharacterController>() : nullptr)
+        controller->AddForce(kickBack);
 }
 
 void KxWeapon::EmitParticles(SceneObject* VFXEmiiter) {

@@ -38,6 +38,12 @@ public:
 
     // Local length of the HUD's reload bar, along which the quick-reload marker moves.
     static constexpr float kReloadBarLength = 46.0f;
+    // Bounds on the work the counts below may ask for, whatever the content says: projectiles or
+    // beams launched by one shot (BulletsPerShoot past this fires this many), and projectiles
+    // pooled for a clip of Bullets shots (a larger clip shares a ring of this many, the oldest in
+    // flight taken back first).
+    static constexpr int kMaxProjectilesPerShot = 64;
+    static constexpr int kMaxPooledProjectiles = 1024;
 
     // ---- fields, in declaration order (designer, holder and own state) -----------------
     std::string WeaponName = "Rifle";
@@ -158,6 +164,8 @@ public:
 private:
     bool firesProjectiles() const { return Type != WT::Melee && Type != WT::Laser; }
     bool isPlayerWeapon() const { return !AIWeapon && !turretWeapon; }
+    // BulletsPerShoot within 0..kMaxProjectilesPerShot.
+    int projectilesPerShot() const;
     // Clears the quick-reload window to 0..1.
     void clampQuickReloadWindow();
     void createBeams();

@@ -2,7 +2,9 @@
 #include "engine/render/render_system.h"
 #include "support/test_world.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace engine;
 
@@ -196,6 +198,111 @@ TEST_F(ParticleSystemTest, ConeEmitsForwardAndTheSameSeedGivesTheSameParticles) 
         EXPECT_LE(glm::length(first[i].position), 0.5f + 1e-5f);
     }
     EXPECT_TRUE(anyDifferent);
+}
+
+} // namespace
+
+namespace {
+
+// What one frame of playing leaves behind: the live particles and the generator's next draw,
+// which tells how many particles the emitter drew a shape point for.
+struct EmissionOutcome {
+    int particles = 0;
+    float nextDraw = 0.0f;
+};
+
+EmissionOutcome playOneFrame(const std::function<void(ParticleSystem&)>& configure) {
+    test::TestWorld world{11, false};
+    auto* system = world.object("Emitter").addComponent<ParticleSystem>();
+    system->stop();
+    system->emissionRate = 0.0f;
+    system->startLifetime = 10.0f;
+    configure(*system);
+    system->play();
+    world.step();
+    return {system->particleCount(), world->random().value()};
+}
+
+// Huge or broken counts cost no more than a full system: the emitter stops at the cap and does
+// not draw for the particles it drops (drawing for each of a billion is the hang to avoid).
+TEST(ParticleSystemBoundsTest, EmissionStopsAtTheCapWhateverTheCountAsks) {
+    struct Case {
+        const char* name;
+        std::function<void(ParticleSystem&)> configure;
+        int expected;
+    } cases[] = {
+        {"burst of a billion",
+         [](ParticleSystem& s) {
+             s.burstCount = 1000000000;
+             s.maxParticles = 30;
+         },
+         30},
+        {"rate past the int range",
+         [](ParticleSystem& s) {
+             s.emissionRate = 2147483648.0f;
+             s.maxParticles = 30;
+         },
+         30},
+        {"rate past the float range",
+         [](ParticleSystem& s) {
+             s.emissionRate = std::numeric_limits<float>::infinity();
+             s.maxParticles = 30;
+         },
+         30},
+        {"rate not a number",
+         [](ParticleSystem& s) { s.emissionRate = std::numeric_limits<float>::quiet_NaN(); }, 0},
+        {"burst and rate together",
+         [](ParticleSystem& s) {
+             s.burstCount = 25, s.emissionRate = 1e30f;
+             s.maxParticles = 30;
+         },
+         30},
+        {"negative cap",
+         [](ParticleSystem& s) {
+             s.burstCount = 10;
+             s.maxParticles = -5;
+         },
+         0},
+        {"cap past the system limit",
+         [](ParticleSystem& s) {
+             s.burstCount = 2000000000;
+             s.maxParticles = 2000000000;
+         },
+         ParticleSystem::kParticleLimit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EmissionOutcome huge = playOneFrame(c.configure);
+        const EmissionOutcome exact = playOneFrame([&](ParticleSystem& s) {
+            s.burstCount = c.expected;
+            s.maxParticles = c.expected;
+        });
+        EXPECT_EQ(huge.particles, c.expected);
+        EXPECT_EQ(huge.nextDraw, exact.nextDraw);
+    }
+}
+
+TEST(ParticleSystemBoundsTest, EmitCallsAndLaterFramesKeepToTheCap) {
+    test::TestWorld world{11, false};
+    auto* system = world.object("Emitter").addComponent<ParticleSystem>();
+    system->stop();
+    system->maxParticles = 12;
+    system->emit(ParticleSystem::EmitParams{}, 1000000000);
+    EXPECT_EQ(system->particleCount(), 12);
+    system->clear();
+    system->emit(1000000000);
+    EXPECT_EQ(system->particleCount(), 12);
+
+    // A rate that overflowed once leaves no poisoned carry: once room frees up, emission resumes.
+    system->clear();
+    system->startLifetime = 0.03f;
+    system->emissionRate = std::numeric_limits<float>::infinity();
+    system->play();
+    world.step();
+    EXPECT_EQ(system->particleCount(), 12);
+    system->emissionRate = 100.0f;
+    world.step(3); // the first particles expire; 2 per frame follow
+    EXPECT_EQ(system->particleCount(), 4);
 }
 
 } // namespace

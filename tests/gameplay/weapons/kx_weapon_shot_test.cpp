@@ -1,8 +1,8 @@
 #include "engine/anim/animator.h"
 #include "engine/physics/rigid_body.h"
-#include "gameplay/characters/kx_character_controller.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
+#include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/weapons/kx_camera_shaker.h"
 #include "gameplay/world/kx_light_animator.h"
 #include "weapon_fixture.h"
@@ -176,6 +176,43 @@ TEST_F(KxWeaponShotTest, ThePoolWrapsAndTakesBackTheOldestProjectile) {
     weapon.Shoot(); // slot 0 again
     EXPECT_LT(weapon.GameBullets[0]->node().position().z, flown);
     EXPECT_EQ(inFlight(weapon), 3);
+}
+
+// Clip and fan sizes past any real weapon cost a bounded pool and a bounded shot: the product
+// Bullets x BulletsPerShoot neither wraps (70000 x 70000 passes the int range) nor pools more
+// than the stated maximum, and one shot launches at most the per-shot maximum.
+TEST_F(KxWeaponShotTest, HugeClipsAndFansPoolAndFireABoundedNumber) {
+    constexpr int kPool = KxWeapon::kMaxPooledProjectiles;
+    constexpr int kFan = KxWeapon::kMaxProjectilesPerShot;
+    struct Case {
+        int bullets, perShot;
+        size_t pooled;
+        int launched; // by one shot
+    } cases[] = {
+        {1000000000, 1, kPool, 1},
+        {70000, 70000, kPool, kFan},
+        {46341, 46341, kPool, kFan},
+        {10, 1000000000, 10 * kFan, 10}, // the clip runs dry within the shot
+        {-4, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bullets << " x " << c.perShot);
+        KxWeapon& weapon = this->weapon([&](KxWeapon& w) {
+            w.Bullets = c.bullets;
+            w.BulletsPerShoot = c.perShot;
+            w.bulletTimeToLive = 10.0f;
+        });
+        EXPECT_EQ(weapon.GameBullets.size(), c.pooled);
+        weapon.Shoot();
+        EXPECT_EQ(inFlight(weapon), c.launched);
+    }
+
+    KxWeapon& laser = this->weapon([&](KxWeapon& w) {
+        w.Type = KxWeapon::WT::Laser;
+        w.laserBeamPrefab = beamTemplate();
+        w.BulletsPerShoot = 1000000000;
+    });
+    EXPECT_EQ(laser.actualBeams.size(), static_cast<size_t>(kFan));
 }
 
 TEST_F(KxWeaponShotTest, ThePoolAndTheBeamsGoWithTheWeapon) {
