@@ -9,10 +9,10 @@ void AdsSettings::describe(TypeBuilder<AdsSettings>& t) {
     t.field("interstitialUnitId", &AdsSettings::interstitialUnitId);
     t.field("testMode", &AdsSettings::testMode);
     t.field("testDevices", &AdsSettings::testDevices);
-    t.field("loadSeconds", &AdsSettings::loadSeconds);
+    t.field("loadSeconds", &AdsSettings::loadSeconds, atLeast(0));
     t.enumField("outcome", &AdsSettings::outcome, {"Success", "Failure", "Never"});
     t.field("failureReason", &AdsSettings::failureReason);
-    t.field("displaySeconds", &AdsSettings::displaySeconds);
+    t.field("displaySeconds", &AdsSettings::displaySeconds, atLeast(0));
 }
 
 } // namespace engine

@@ -34,15 +34,15 @@ void AnimatorTransitionDef::describeFields(TypeBuilder<AnimatorTransitionDef, An
     t.field("to", &AnimatorTransitionDef::to);
     t.field("conditions", &AnimatorTransitionDef::conditions);
     t.field("hasExitTime", &AnimatorTransitionDef::hasExitTime);
-    t.field("exitTime", &AnimatorTransitionDef::exitTime);
-    t.field("duration", &AnimatorTransitionDef::duration);
+    t.field("exitTime", &AnimatorTransitionDef::exitTime, atLeast(0));
+    t.field("duration", &AnimatorTransitionDef::duration, atLeast(0));
     t.field("canTransitionToSelf", &AnimatorTransitionDef::canTransitionToSelf);
 }
 
 void AnimatorStateDef::describeFields(TypeBuilder<AnimatorStateDef, AnimatorStateDef>& t) {
     t.field("name", &AnimatorStateDef::name);
     t.field("tag", &AnimatorStateDef::tag);
-    t.field("length", &AnimatorStateDef::length);
+    t.field("length", &AnimatorStateDef::length, atLeast(0));
     t.field("speed", &AnimatorStateDef::speed);
     t.field("loop", &AnimatorStateDef::loop);
     t.field("speedParameter", &AnimatorStateDef::speedParameter);
@@ -53,7 +53,7 @@ void AnimatorStateDef::describeFields(TypeBuilder<AnimatorStateDef, AnimatorStat
 
 void AnimatorLayerDef::describeFields(TypeBuilder<AnimatorLayerDef, AnimatorLayerDef>& t) {
     t.field("name", &AnimatorLayerDef::name);
-    t.field("weight", &AnimatorLayerDef::weight);
+    t.field("weight", &AnimatorLayerDef::weight, between(0, 1));
     t.field("ikPass", &AnimatorLayerDef::ikPass);
     t.field("defaultState", &AnimatorLayerDef::defaultState);
     t.field("states", &AnimatorLayerDef::states);

@@ -3,7 +3,7 @@
 namespace engine {
 
 void AudioClipTable::describe(TypeBuilder<AudioClipTable>& t) {
-    t.field("defaultLength", &AudioClipTable::defaultLength);
+    t.field("defaultLength", &AudioClipTable::defaultLength, atLeast(0));
     t.field("lengths", &AudioClipTable::lengths);
 }
 

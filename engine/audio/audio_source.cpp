@@ -16,11 +16,11 @@ constexpr float kMinimumPitch = 1e-3f;
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip);
-    t.field("volume", &AudioSource::volume);
+    t.field("volume", &AudioSource::volume, between(0, 1));
     t.field("pitch", &AudioSource::pitch);
     t.field("loop", &AudioSource::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake);
-    t.field("spatialBlend", &AudioSource::spatialBlend);
+    t.field("spatialBlend", &AudioSource::spatialBlend, between(0, 1));
     t.field("mute", &AudioSource::mute);
 }
 

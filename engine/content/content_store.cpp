@@ -2,6 +2,7 @@
 
 #include "engine/content/content_limits.h"
 #include "engine/content/content_reader.h"
+#include "engine/content/scene_settings.h"
 #include "engine/scene/world.h"
 
 #include <algorithm>
@@ -47,6 +48,34 @@ void ContentStore::reportText(const std::string& message) {
 }
 
 namespace {
+// Splits a reflected reader's "key.path: reason" into the error's path (under `parent`) and reason.
+void takeFieldError(const std::string& fieldError, const std::string& parent, ContentError& error) {
+    const auto colon = fieldError.find(": ");
+    const std::string key = colon == std::string::npos ? fieldError : fieldError.substr(0, colon);
+    error.path = parent.empty() ? key : parent + "." + key;
+    error.reason = colon == std::string::npos ? "invalid value" : fieldError.substr(colon + 2);
+}
+
+// A scene's "settings" object is read like a component's fields, then checked against limits.
+bool readSceneSettings(const nlohmann::json& value, ReadContext& context, ContentError& error) {
+    const std::string parent = "settings";
+    error.path = parent;
+    if (!value.is_object()) {
+        error.reason = std::string("expected an object, got ") + detail::jsonTypeName(value);
+        return false;
+    }
+    SceneSettings settings;
+    std::string fieldError;
+    if (!structType<SceneSettings>().readFieldsAt(&settings, value, context, fieldError)) {
+        takeFieldError(fieldError, parent, error);
+        return false;
+    }
+    std::string path;
+    if (settings.check(path, error.reason)) return true;
+    error.path = parent + "." + path;
+    return false;
+}
+
 bool checkNesting(const nlohmann::json& json, ContentError& error) {
     std::optional<std::string> tooDeep = findTooDeepNesting(json);
     if (!tooDeep) return true;
@@ -250,9 +279,7 @@ bool ContentStore::buildAsset(const std::string& path, const nlohmann::json& jso
     ContentReader reader(*this, world_, path);
     std::string reason;
     if (!declared->readFields(*asset, json, reader, reason, {typeKey, "version"})) {
-        auto colon = reason.find(": ");
-        error.path = colon == std::string::npos ? reason : reason.substr(0, colon);
-        error.reason = colon == std::string::npos ? "invalid value" : reason.substr(colon + 2);
+        takeFieldError(reason, "", error);
         return false;
     }
     if (!static_cast<Asset*>(asset.get())->onLoaded(error.path, error.reason)) return false;
@@ -319,8 +346,12 @@ bool ContentStore::loadSceneTemplates(const std::string& path, std::vector<Scene
         report(failure);
         return false;
     }
-    settings = json->value("settings", nlohmann::json::object());
     ContentReader reader(*this, world_, path);
+    settings = json->value("settings", nlohmann::json::object());
+    if (!readSceneSettings(settings, reader, failure)) {
+        report(failure);
+        return false;
+    }
     roots.clear();
     for (size_t i = 0; i < objects->size(); ++i) {
         SceneObject* object =

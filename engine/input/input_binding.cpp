@@ -1,6 +1,9 @@
 #include "engine/input/input_binding.h"
 
 #include "engine/input/device_state.h"
+#include "engine/input/input_event_json.h"
+#include "engine/input/key_names.h"
+#include "engine/input/pad_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,57 @@ void InputBinding::describeFields(TypeBuilder<InputBinding, InputBinding>& t) {
 }
 
 namespace {
+
+// Whether every name of `names` passes `known`; otherwise names the first that does not.
+template <class Known>
+bool namesKnown(const std::vector<std::string>& names, const char* listName, const char* kind, Known&& known,
+                std::string& field, std::string& reason) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (known(names[i])) continue;
+        field = std::string(listName) + "[" + std::to_string(i) + "]";
+        reason = "unknown " + std::string(kind) + " \"" + names[i] + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool checkKeys(const InputBinding& b, std::string& field, std::string& reason) {
+    auto isKey = [](const std::string& name) { return isKeyName(name); };
+    return namesKnown(b.positiveKeys, "positiveKeys", "key", isKey, field, reason) &&
+           namesKnown(b.negativeKeys, "negativeKeys", "key", isKey, field, reason);
+}
+
+bool checkMouseButtons(const InputBinding& b, std::string& field, std::string& reason) {
+    for (size_t i = 0; i < b.positiveMouseButtons.size(); ++i) {
+        const int button = b.positiveMouseButtons[i];
+        if (button >= 0 && button < kMouseButtonCount) continue;
+        field = "positiveMouseButtons[" + std::to_string(i) + "]";
+        reason = "mouse button " + std::to_string(button) + " is not 0 (left), 1 (right) or 2 (middle)";
+        return false;
+    }
+    return true;
+}
+
+bool checkPad(const InputBinding& b, std::string& field, std::string& reason) {
+    if (b.pad < 0 || b.pad > kMaxPads) {
+        field = "pad";
+        reason = "pad " + std::to_string(b.pad) + " is not 0 (any) or 1.." + std::to_string(kMaxPads);
+        return false;
+    }
+    auto isButton = [](const std::string& name) { return isPadButtonName(name); };
+    if (!namesKnown(b.positivePadButtons, "positivePadButtons", "pad button", isButton, field, reason) ||
+        !namesKnown(b.negativePadButtons, "negativePadButtons", "pad button", isButton, field, reason))
+        return false;
+    if (!b.padAxis.empty() && !isPadAxisName(b.padAxis)) {
+        field = "padAxis";
+        reason = "unknown pad axis \"" + b.padAxis + "\"";
+        return false;
+    }
+    if (b.deadZone >= 0.0f && b.deadZone <= 1.0f) return true;
+    field = "deadZone";
+    reason = "must be a number in [0, 1]";
+    return false;
+}
 
 // Calls `f(pad)` for the pads this binding listens to: one pad, or every connected pad.
 template <class F> void forEachPad(const DeviceState& devices, int number, F&& f) {
@@ -63,6 +117,11 @@ template <class Test> bool anyControl(const InputBinding& b, const DeviceState& 
 }
 
 } // namespace
+
+bool InputBinding::check(std::string& field, std::string& reason) const {
+    return checkKeys(*this, field, reason) && checkMouseButtons(*this, field, reason) &&
+           checkPad(*this, field, reason);
+}
 
 float InputBinding::digitalValue(const DeviceState& devices) const {
     auto anyKey = [&](const std::vector<std::string>& keys) {

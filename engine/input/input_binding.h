@@ -43,6 +43,12 @@ struct InputBinding {
     bool snap = true;         // pushing the opposite way jumps the smoothed value to 0 first
     bool invert = false;
 
+    // Whether every control the entry names is one the devices know and every number is within
+    // its limit: key names from key_names.h, pad 0..kMaxPads, pad axis and button names of the
+    // pad layout, mouse buttons 0..2, deadZone 0..1. Otherwise `field` (such as
+    // "positiveKeys[1]") and `reason` name the first refusal.
+    bool check(std::string& field, std::string& reason) const;
+
     // -1/0/+1 from keys and buttons (the smoothed part's target).
     float digitalValue(const DeviceState& devices) const;
     // Mouse and pad axis part, already dead-zoned and scaled.

@@ -13,4 +13,14 @@ bool InputMap::has(std::string_view name) const {
                        [&](const InputBinding& b) { return b.name == name; });
 }
 
+bool InputMap::onLoaded(std::string& path, std::string& reason) {
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        std::string field;
+        if (bindings[i].check(field, reason)) continue;
+        path = "bindings[" + std::to_string(i) + "]." + field;
+        return false;
+    }
+    return true;
+}
+
 } // namespace engine

@@ -21,6 +21,10 @@ public:
     std::vector<InputBinding> bindings;
 
     bool has(std::string_view name) const;
+
+    // Refuses a binding that names a control the devices do not know (see InputBinding::check);
+    // `path` is "bindings[<index>].<field>".
+    bool onLoaded(std::string& path, std::string& reason) override;
 };
 
 } // namespace engine

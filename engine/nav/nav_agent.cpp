@@ -25,13 +25,13 @@ constexpr float kSameTargetDistance = 1e-3f;
 } // namespace
 
 void NavAgent::describe(TypeBuilder<NavAgent>& t) {
-    t.field("speed", &NavAgent::speed)
-        .field("acceleration", &NavAgent::acceleration)
-        .field("angularSpeed", &NavAgent::angularSpeed)
-        .field("stoppingDistance", &NavAgent::stoppingDistance)
+    t.field("speed", &NavAgent::speed, atLeast(0))
+        .field("acceleration", &NavAgent::acceleration, atLeast(0))
+        .field("angularSpeed", &NavAgent::angularSpeed, atLeast(0))
+        .field("stoppingDistance", &NavAgent::stoppingDistance, atLeast(0))
         .field("autoBraking", &NavAgent::autoBraking)
-        .field("radius", &NavAgent::radius)
-        .field("height", &NavAgent::height)
+        .field("radius", &NavAgent::radius, atLeast(0))
+        .field("height", &NavAgent::height, atLeast(0))
         .field("baseOffset", &NavAgent::baseOffset)
         .field("updatePosition", &NavAgent::updatePosition)
         .field("updateRotation", &NavAgent::updateRotation);

@@ -7,9 +7,9 @@ namespace engine {
 
 void NavObstacle::describe(TypeBuilder<NavObstacle>& t) {
     t.field("center", &NavObstacle::center)
-        .field("size", &NavObstacle::size)
+        .field("size", &NavObstacle::size, atLeast(0))
         .field("carve", &NavObstacle::carve)
-        .field("carveMoveThreshold", &NavObstacle::carveMoveThreshold);
+        .field("carveMoveThreshold", &NavObstacle::carveMoveThreshold, atLeast(0));
 }
 
 Vec3 NavObstacle::worldCenter() const {

@@ -5,7 +5,7 @@
 namespace engine {
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-    t.field("size", &BoxCollider::size);
+    t.field("size", &BoxCollider::size, atLeast(0));
 }
 
 void BoxCollider::appendLocalTriangles(std::vector<Vec3>& out) const {

@@ -7,8 +7,8 @@
 namespace engine {
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
-    t.field("radius", &CapsuleCollider::radius);
-    t.field("height", &CapsuleCollider::height);
+    t.field("radius", &CapsuleCollider::radius, atLeast(0));
+    t.field("height", &CapsuleCollider::height, atLeast(0));
     t.enumField("direction", &CapsuleCollider::direction, {"X", "Y", "Z"});
 }
 

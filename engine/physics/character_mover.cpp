@@ -76,11 +76,11 @@ private:
 } // namespace
 
 void CharacterMover::describe(TypeBuilder<CharacterMover>& t) {
-    t.field("radius", &CharacterMover::radius);
-    t.field("height", &CharacterMover::height);
-    t.field("stepOffset", &CharacterMover::stepOffset);
+    t.field("radius", &CharacterMover::radius, atLeast(0));
+    t.field("height", &CharacterMover::height, atLeast(0));
+    t.field("stepOffset", &CharacterMover::stepOffset, atLeast(0));
     t.field("slopeLimit", &CharacterMover::slopeLimit);
-    t.field("skinWidth", &CharacterMover::skinWidth);
+    t.field("skinWidth", &CharacterMover::skinWidth, atLeast(0));
 }
 
 uint32_t CharacterMover::move(const Vec3& displacement) {

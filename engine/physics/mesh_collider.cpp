@@ -4,7 +4,7 @@ namespace engine {
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
     t.field("vertices", &MeshCollider::vertices);
-    t.field("indices", &MeshCollider::indices);
+    t.field("indices", &MeshCollider::indices, atLeast(0));
 }
 
 int MeshCollider::validTriangleCount() const {

@@ -22,9 +22,9 @@ Vec3 toRadiansPerSecond(const Vec3& degrees) {
 } // namespace
 
 void RigidBody::describe(TypeBuilder<RigidBody>& t) {
-    t.field("mass", &RigidBody::mass_);
-    t.field("drag", &RigidBody::drag_);
-    t.field("angularDrag", &RigidBody::angularDrag_);
+    t.field("mass", &RigidBody::mass_, atLeast(0));
+    t.field("drag", &RigidBody::drag_, atLeast(0));
+    t.field("angularDrag", &RigidBody::angularDrag_, atLeast(0));
     t.field("useGravity", &RigidBody::useGravity_);
     t.field("isKinematic", &RigidBody::isKinematic_);
     t.field("freezePositionX", &RigidBody::freezePositionX_);

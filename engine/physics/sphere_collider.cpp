@@ -5,7 +5,7 @@
 namespace engine {
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
-    t.field("radius", &SphereCollider::radius);
+    t.field("radius", &SphereCollider::radius, atLeast(0));
 }
 
 void SphereCollider::appendLocalTriangles(std::vector<Vec3>& out) const {

@@ -10,10 +10,10 @@ namespace engine {
 
 void Camera::describe(TypeBuilder<Camera>& t) {
     t.enumField("projection", &Camera::projection, {"Perspective", "Orthographic"});
-    t.field("fieldOfView", &Camera::fieldOfView);
-    t.field("orthographicSize", &Camera::orthographicSize);
-    t.field("nearClip", &Camera::nearClip);
-    t.field("farClip", &Camera::farClip);
+    t.field("fieldOfView", &Camera::fieldOfView, strictlyBetween(0, 180));
+    t.field("orthographicSize", &Camera::orthographicSize, atLeast(0));
+    t.field("nearClip", &Camera::nearClip, atLeast(0));
+    t.field("farClip", &Camera::farClip, atLeast(0));
     t.field("viewport", &Camera::viewport);
     t.field("cullingMask", &Camera::cullingMask);
     t.field("depth", &Camera::depth);

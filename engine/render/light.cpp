@@ -5,8 +5,8 @@ namespace engine {
 void Light::describe(TypeBuilder<Light>& t) {
     t.enumField("kind", &Light::kind, {"Directional", "Point", "Spot"});
     t.field("color", &Light::color);
-    t.field("intensity", &Light::intensity);
-    t.field("range", &Light::range);
+    t.field("intensity", &Light::intensity, atLeast(0));
+    t.field("range", &Light::range, atLeast(0));
     t.field("spotAngle", &Light::spotAngle);
     t.field("cullingMask", &Light::cullingMask);
 }

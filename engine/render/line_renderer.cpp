@@ -4,8 +4,8 @@ namespace engine {
 
 void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
     t.field("positions", &LineRenderer::positions);
-    t.field("startWidth", &LineRenderer::startWidth);
-    t.field("endWidth", &LineRenderer::endWidth);
+    t.field("startWidth", &LineRenderer::startWidth, atLeast(0));
+    t.field("endWidth", &LineRenderer::endWidth, atLeast(0));
     t.field("startColor", &LineRenderer::startColor);
     t.field("endColor", &LineRenderer::endColor);
     t.field("useWorldSpace", &LineRenderer::useWorldSpace);

@@ -13,21 +13,21 @@ constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
 } // namespace
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
-    t.field("duration", &ParticleSystem::duration);
+    t.field("duration", &ParticleSystem::duration, atLeast(0));
     t.field("looping", &ParticleSystem::looping);
     t.field("playOnAwake", &ParticleSystem::playOnAwake);
-    t.field("startLifetime", &ParticleSystem::startLifetime);
+    t.field("startLifetime", &ParticleSystem::startLifetime, atLeast(0));
     t.field("startSpeed", &ParticleSystem::startSpeed);
-    t.field("startSize", &ParticleSystem::startSize);
+    t.field("startSize", &ParticleSystem::startSize, atLeast(0));
     t.field("startColor", &ParticleSystem::startColor);
     t.field("gravityModifier", &ParticleSystem::gravityModifier);
     t.enumField("simulationSpace", &ParticleSystem::simulationSpace, {"Local", "World"});
-    t.field("emissionRate", &ParticleSystem::emissionRate);
-    t.field("burstCount", &ParticleSystem::burstCount);
-    t.field("maxParticles", &ParticleSystem::maxParticles);
+    t.field("emissionRate", &ParticleSystem::emissionRate, atLeast(0));
+    t.field("burstCount", &ParticleSystem::burstCount, atLeast(0));
+    t.field("maxParticles", &ParticleSystem::maxParticles, atLeast(0));
     t.enumField("shape", &ParticleSystem::shape, {"Cone", "Sphere"});
     t.field("shapeAngle", &ParticleSystem::shapeAngle);
-    t.field("shapeRadius", &ParticleSystem::shapeRadius);
+    t.field("shapeRadius", &ParticleSystem::shapeRadius, atLeast(0));
 }
 
 void ParticleSystem::onCreate() {

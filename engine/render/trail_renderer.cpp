@@ -8,12 +8,12 @@
 namespace engine {
 
 void TrailRenderer::describe(TypeBuilder<TrailRenderer>& t) {
-    t.field("time", &TrailRenderer::time);
-    t.field("startWidth", &TrailRenderer::startWidth);
-    t.field("endWidth", &TrailRenderer::endWidth);
+    t.field("time", &TrailRenderer::time, atLeast(0));
+    t.field("startWidth", &TrailRenderer::startWidth, atLeast(0));
+    t.field("endWidth", &TrailRenderer::endWidth, atLeast(0));
     t.field("startColor", &TrailRenderer::startColor);
     t.field("endColor", &TrailRenderer::endColor);
-    t.field("minVertexDistance", &TrailRenderer::minVertexDistance);
+    t.field("minVertexDistance", &TrailRenderer::minVertexDistance, atLeast(0));
     t.field("emitting", &TrailRenderer::emitting);
 }
 

@@ -28,6 +28,35 @@ const char* jsonTypeName(const nlohmann::json& value) {
     }
 }
 
+bool readFloat(const nlohmann::json& value, float& out, std::string& error) {
+    if (!value.is_number()) {
+        error = std::string("expected a number, got ") + jsonTypeName(value);
+        return false;
+    }
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) {
+        error = "expected a number within the float range, got " + numberText(number);
+        return false;
+    }
+    out = static_cast<float>(number);
+    return true;
+}
+
+std::string atIndex(size_t index, const std::string& reason) {
+    const bool nested = reason.starts_with(".") || reason.starts_with("[");
+    return "[" + std::to_string(index) + "]" + (nested ? "" : ": ") + reason;
+}
+
+bool checkNumbers(const float* values, size_t count, const FieldRange& range, std::string& error) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!RangeCheck<float>::check(values[i], range, error)) {
+            error = atIndex(i, error);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool readNumbers(const nlohmann::json& value, float* out, size_t minCount, size_t maxCount,
                  std::string& error) {
     if (!value.is_array() || value.size() < minCount || value.size() > maxCount) {
@@ -36,11 +65,10 @@ bool readNumbers(const nlohmann::json& value, float* out, size_t minCount, size_
         return false;
     }
     for (size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number()) {
-            error = "[" + std::to_string(i) + "]: expected a number, got " + jsonTypeName(value[i]);
+        if (!readFloat(value[i], out[i], error)) {
+            error = atIndex(i, error);
             return false;
         }
-        out[i] = value[i].get<float>();
     }
     return true;
 }
@@ -48,35 +76,43 @@ bool readNumbers(const nlohmann::json& value, float* out, size_t minCount, size_
 } // namespace detail
 
 bool FieldTraits<int>::read(int& field, const nlohmann::json& value, ReadContext&, std::string& error) {
+    constexpr int64_t kMin = std::numeric_limits<int>::min();
+    constexpr int64_t kMax = std::numeric_limits<int>::max();
+    const std::string outOfRange =
+        "expected an integer from " + std::to_string(kMin) + " to " + std::to_string(kMax) + ", got ";
+    // Unsigned values past the int64 range would wrap if read as signed, so they are compared first.
+    if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(kMax)) {
+        error = outOfRange + std::to_string(value.get<uint64_t>());
+        return false;
+    }
     if (value.is_number_integer()) {
-        int64_t v = value.get<int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            error = "integer out of range";
+        const int64_t v = value.get<int64_t>();
+        if (v < kMin || v > kMax) {
+            error = outOfRange + std::to_string(v);
             return false;
         }
         field = static_cast<int>(v);
         return true;
     }
     if (value.is_number_float()) {
-        double v = value.get<double>();
-        if (std::floor(v) == v && std::abs(v) < 2147483647.0) {
-            field = static_cast<int>(v);
-            return true;
+        const double v = value.get<double>();
+        if (std::floor(v) != v) {
+            error = "expected an integer, got " + std::to_string(v);
+            return false;
         }
-        error = "expected an integer, got " + std::to_string(v);
-        return false;
+        if (v < double(kMin) || v > double(kMax)) {
+            error = outOfRange + detail::numberText(v);
+            return false;
+        }
+        field = static_cast<int>(v);
+        return true;
     }
     error = std::string("expected an integer, got ") + detail::jsonTypeName(value);
     return false;
 }
 
 bool FieldTraits<float>::read(float& field, const nlohmann::json& value, ReadContext&, std::string& error) {
-    if (!value.is_number()) {
-        error = std::string("expected a number, got ") + detail::jsonTypeName(value);
-        return false;
-    }
-    field = value.get<float>();
-    return true;
+    return detail::readFloat(value, field, error);
 }
 
 bool FieldTraits<Color>::read(Color& field, const nlohmann::json& value, ReadContext&, std::string& error) {

@@ -12,9 +12,14 @@
 namespace engine {
 
 namespace detail {
+// A finite number that fits a float; anything else (a non-number, 1e39) fails with the reason.
+bool readFloat(const nlohmann::json& value, float& out, std::string& error);
 bool readNumbers(const nlohmann::json& value, float* out, size_t minCount, size_t maxCount,
                  std::string& error);
 const char* jsonTypeName(const nlohmann::json& value);
+// Puts "[index]" before a reason about one entry of a list or one component of a vector.
+std::string atIndex(size_t index, const std::string& reason);
+bool checkNumbers(const float* values, size_t count, const FieldRange& range, std::string& error);
 } // namespace detail
 
 // Value types copy by assignment.
@@ -116,8 +121,7 @@ template <class T> struct FieldTraits<std::vector<T>> {
         std::vector<T> items(value.size());
         for (size_t i = 0; i < value.size(); ++i) {
             if (!FieldTraits<T>::read(items[i], value[i], context, error)) {
-                error = "[" + std::to_string(i) + "]" +
-                        (error.starts_with(".") || error.starts_with("[") ? "" : ": ") + error;
+                error = detail::atIndex(i, error);
                 return false;
             }
         }
@@ -152,6 +156,34 @@ template <DescribedStruct S> struct FieldTraits<S> {
     static nlohmann::json write(const S& field) { return structType<S>().fieldsToJsonAt(&field); }
     static void copy(S& destination, const S& source, const CloneMap& map) {
         structType<S>().copyFieldsAt(&destination, &source, map);
+    }
+};
+
+// Ranges apply to each number a field holds.
+template <class T> struct RangeCheck<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
+    static bool check(const T& value, const FieldRange& range, std::string& error) {
+        if (range.contains(static_cast<double>(value))) return true;
+        error = range.refusal(static_cast<double>(value));
+        return false;
+    }
+};
+
+template <glm::length_t N> struct RangeCheck<glm::vec<N, float, glm::defaultp>> {
+    static bool check(const glm::vec<N, float, glm::defaultp>& value, const FieldRange& range,
+                      std::string& error) {
+        return detail::checkNumbers(&value[0], N, range, error);
+    }
+};
+
+template <class T> struct RangeCheck<std::vector<T>> {
+    static bool check(const std::vector<T>& values, const FieldRange& range, std::string& error) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (!RangeCheck<T>::check(values[i], range, error)) {
+                error = detail::atIndex(i, error);
+                return false;
+            }
+        }
+        return true;
     }
 };
 

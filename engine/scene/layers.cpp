@@ -24,7 +24,15 @@ int Layers::indexOf(std::string_view name) const {
 bool FieldTraits<LayerMask>::read(LayerMask& field, const nlohmann::json& value, ReadContext& context,
                                   std::string& error) {
     if (value.is_number_integer()) {
-        field.bits = static_cast<uint32_t>(value.get<int64_t>());
+        // Read as unsigned only when it fits 32 bits, so a mask never wraps to other layers.
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<uint64_t>() <= UINT32_MAX
+                              : value.get<int64_t>() >= 0 && value.get<int64_t>() <= UINT32_MAX;
+        if (!fits) {
+            error = "expected a layer list or an integer mask from 0 to " + std::to_string(UINT32_MAX);
+            return false;
+        }
+        field.bits = static_cast<uint32_t>(value.get<uint64_t>());
         return true;
     }
     if (!value.is_array()) {

@@ -1,6 +1,33 @@
 #include "engine/scene/reflection.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace engine {
+
+std::string detail::numberText(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+bool FieldRange::contains(double value) const {
+    const bool aboveMin = minIncluded ? value >= min : value > min;
+    const bool belowMax = maxIncluded ? value <= max : value < max;
+    return aboveMin && belowMax;
+}
+
+std::string FieldRange::refusal(double value) const {
+    const std::string lower = (minIncluded ? "at least " : "more than ") + detail::numberText(min);
+    std::string expected;
+    if (!std::isfinite(max))
+        expected = lower;
+    else if (minIncluded && maxIncluded)
+        expected = "from " + detail::numberText(min) + " to " + detail::numberText(max);
+    else
+        expected = lower + " and " + (maxIncluded ? "at most " : "less than ") + detail::numberText(max);
+    return "expected " + expected + ", got " + detail::numberText(value);
+}
 
 bool TypeInfo::isA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->parent_) {

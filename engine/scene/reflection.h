@@ -10,6 +10,7 @@
 #include "engine/core/value.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -40,6 +41,39 @@ public:
     virtual nlohmann::json write(const void* field) const = 0;
     virtual void copy(void* destination, const void* source, const CloneMap& map) const = 0;
 };
+
+namespace detail {
+// A number as an error message quotes it: up to six significant digits ("-5", "0.25", "1e+39").
+std::string numberText(double value);
+} // namespace detail
+
+// The values a numeric field accepts on load: every number of it, so each component of a vector
+// and each entry of a list. Declared with the field in describe(); cloning and inspection ignore it.
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minIncluded = true;
+    bool maxIncluded = true;
+
+    bool contains(double value) const;
+    // "expected at least 0, got -5": the reason a value outside the range is refused.
+    std::string refusal(double value) const;
+};
+
+constexpr FieldRange atLeast(double min) {
+    return FieldRange{min, std::numeric_limits<double>::infinity(), true, true};
+}
+constexpr FieldRange between(double min, double max) {
+    return FieldRange{min, max, true, true};
+}
+// Both ends excluded, as for an angle of view that must stay inside (0, 180) degrees.
+constexpr FieldRange strictlyBetween(double min, double max) {
+    return FieldRange{min, max, false, false};
+}
+
+// Checks every number of a read field against a range. Specialised beside the field types
+// (numbers, vectors and lists in field_traits.h).
+template <class T, class Enable = void> struct RangeCheck;
 
 struct FieldInfo {
     std::string name;
@@ -124,12 +158,38 @@ public:
     }
 };
 
+// A field type's own codec followed by a range check of the value read.
+template <class T> class RangedCodec final : public FieldCodec {
+public:
+    explicit RangedCodec(FieldRange range) : range_(range) {}
+    bool read(void* field, const nlohmann::json& value, ReadContext& context,
+              std::string& error) const override {
+        return TraitsCodec<T>::instance().read(field, value, context, error) &&
+               RangeCheck<T>::check(*static_cast<const T*>(field), range_, error);
+    }
+    nlohmann::json write(const void* field) const override { return TraitsCodec<T>::instance().write(field); }
+    void copy(void* destination, const void* source, const CloneMap& map) const override {
+        TraitsCodec<T>::instance().copy(destination, source, map);
+    }
+
+private:
+    FieldRange range_;
+};
+
 // Enum fields: read from a name in `names` (by position) or from an integer.
 template <class E> class EnumCodec final : public FieldCodec {
 public:
     explicit EnumCodec(std::vector<std::string> names) : names_(std::move(names)) {}
     bool read(void* field, const nlohmann::json& value, ReadContext&, std::string& error) const override {
         if (value.is_number_integer()) {
+            // Compared as unsigned first, so a large unsigned value cannot wrap to a valid index.
+            const bool known = value.is_number_unsigned() ? value.get<uint64_t>() < names_.size()
+                                                          : value.get<int64_t>() >= 0 &&
+                                                                value.get<int64_t>() < int64_t(names_.size());
+            if (!known) {
+                error = "expected an index 0.." + std::to_string(names_.size() - 1) + " or a name";
+                return false;
+            }
             *static_cast<E*>(field) = static_cast<E>(value.get<int>());
             return true;
         }
@@ -177,13 +237,15 @@ public:
     template <class T> TypeBuilder& field(std::string name, T Self::*member) {
         return add(std::move(name), member, &TraitsCodec<T>::instance());
     }
+    // A numeric field (a number, a vector or a list of them) whose values must lie in `range`.
+    template <class T> TypeBuilder& field(std::string name, T Self::*member, FieldRange range) {
+        return add(std::move(name), member, own(std::make_unique<RangedCodec<T>>(range)));
+    }
 
     template <class E>
     TypeBuilder& enumField(std::string name, E Self::*member, std::vector<std::string> names) {
         static_assert(std::is_enum_v<E>);
-        auto& codecs = ownedCodecs();
-        codecs.push_back(std::make_unique<EnumCodec<E>>(std::move(names)));
-        return add(std::move(name), member, codecs.back().get());
+        return add(std::move(name), member, own(std::make_unique<EnumCodec<E>>(std::move(names))));
     }
 
     // A message handler or delayed-call target: a member function with no parameter or one
@@ -213,9 +275,11 @@ private:
         info_.fields_.push_back(std::move(field));
         return *this;
     }
-    static std::vector<std::unique_ptr<FieldCodec>>& ownedCodecs() {
+    // Codecs made for one field live as long as the type information that points at them.
+    static const FieldCodec* own(std::unique_ptr<FieldCodec> codec) {
         static std::vector<std::unique_ptr<FieldCodec>> codecs;
-        return codecs;
+        codecs.push_back(std::move(codec));
+        return codecs.back().get();
     }
     TypeInfo& info_;
 };

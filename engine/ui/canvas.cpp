@@ -12,9 +12,9 @@ namespace engine {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.enumField("scaleMode", &Canvas::scaleMode, {"ConstantPixelSize", "ScaleWithScreenSize"});
-    t.field("referenceResolution", &Canvas::referenceResolution);
-    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.field("constantScaleFactor", &Canvas::constantScaleFactor);
+    t.field("referenceResolution", &Canvas::referenceResolution, atLeast(0));
+    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, between(0, 1));
+    t.field("constantScaleFactor", &Canvas::constantScaleFactor, atLeast(0));
     t.field("sortOrder", &Canvas::sortOrder);
 }
 

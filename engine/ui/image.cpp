@@ -10,7 +10,7 @@ void Image::describe(TypeBuilder<Image>& t) {
     t.field("sprite", &Image::sprite);
     t.enumField("imageType", &Image::imageType, {"Simple", "Filled"});
     t.enumField("fillMethod", &Image::fillMethod, {"Horizontal", "Vertical", "Radial"});
-    t.field("fillAmount", &Image::fillAmount);
+    t.field("fillAmount", &Image::fillAmount, between(0, 1));
 }
 
 void Image::setFillAmount(float amount) {

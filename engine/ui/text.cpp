@@ -6,7 +6,7 @@ namespace engine {
 
 void Text::describe(TypeBuilder<Text>& t) {
     t.field("text", &Text::text);
-    t.field("fontSize", &Text::fontSize);
+    t.field("fontSize", &Text::fontSize, atLeast(0));
     t.field("lineSpacing", &Text::lineSpacing);
     t.enumField("alignment", &Text::alignment, textAlignmentNames());
 }

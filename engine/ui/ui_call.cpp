@@ -10,11 +10,15 @@ bool FieldTraits<CallArgument>::read(CallArgument& field, const nlohmann::json& 
         field.value = std::monostate{};
     else if (value.is_boolean())
         field.value = value.get<bool>();
-    else if (value.is_number_integer())
-        field.value = value.get<int>();
-    else if (value.is_number())
-        field.value = value.get<float>();
-    else if (value.is_string())
+    else if (value.is_number_integer()) {
+        int number = 0;
+        if (!FieldTraits<int>::read(number, value, context, error)) return false;
+        field.value = number;
+    } else if (value.is_number()) {
+        float number = 0.0f;
+        if (!FieldTraits<float>::read(number, value, context, error)) return false;
+        field.value = number;
+    } else if (value.is_string())
         field.value = value.get<std::string>();
     else if (value.is_array()) {
         Vec3 vector;

@@ -28,23 +28,23 @@ void KxActor::describe(TypeBuilder<KxActor>& t) {
     t.field("scale", &KxActor::scale);
     t.field("scaleRandomVariation", &KxActor::scaleRandomVariation);
     t.field("canBeDamaged", &KxActor::canBeDamaged);
-    t.field("Health", &KxActor::Health);
+    t.field("Health", &KxActor::Health, engine::atLeast(0));
     t.field("ActualHealth", &KxActor::ActualHealth);
     t.field("oneShotHealth", &KxActor::oneShotHealth);
-    t.field("Stamina", &KxActor::Stamina);
-    t.field("StaminaRecoverSpeed", &KxActor::StaminaRecoverSpeed);
+    t.field("Stamina", &KxActor::Stamina, engine::atLeast(0));
+    t.field("StaminaRecoverSpeed", &KxActor::StaminaRecoverSpeed, engine::atLeast(0));
     t.field("ActualStamina", &KxActor::ActualStamina);
-    t.field("StaminaRecoverLimit", &KxActor::StaminaRecoverLimit);
+    t.field("StaminaRecoverLimit", &KxActor::StaminaRecoverLimit, engine::atLeast(0));
     t.field("ActualStaminaRecover", &KxActor::ActualStaminaRecover);
     t.field("UsingStamina", &KxActor::UsingStamina);
     t.field("isDead", &KxActor::isDead);
     t.field("DestroyOnDead", &KxActor::DestroyOnDead);
-    t.field("destroyOnDeadtimer", &KxActor::destroyOnDeadtimer);
+    t.field("destroyOnDeadtimer", &KxActor::destroyOnDeadtimer, engine::atLeast(0));
     t.field("Damaged", &KxActor::Damaged);
-    t.field("DamagedTimer", &KxActor::DamagedTimer);
+    t.field("DamagedTimer", &KxActor::DamagedTimer, engine::atLeast(0));
     t.field("NoiseTrigger", &KxActor::NoiseTrigger);
     t.field("actualNoise", &KxActor::actualNoise);
-    t.field("noiseDecaySpeed", &KxActor::noiseDecaySpeed);
+    t.field("noiseDecaySpeed", &KxActor::noiseDecaySpeed, engine::atLeast(0));
     t.field("team", &KxActor::team);
     t.field("enemyTeam", &KxActor::enemyTeam);
     t.field("useTemperature", &KxActor::useTemperature);
@@ -99,11 +99,13 @@ void KxActor::describe(TypeBuilder<KxActor>& t) {
 // ---- creation ------------------------------------------------------------------------------
 
 void KxActor::onCreate() {
-    if (!actorPrefab.empty()) CreateCharacter();
+    // Vehicles and destroyables are their own model; every other kind needs one from its list.
+    const bool ownModel = type == CHT::destroyable || type == CHT::vehicle;
+    if (!ownModel || !actorPrefab.empty()) CreateCharacter();
     ActualHealth = Health;
     ActualStamina = Stamina;
     ActualStaminaRecover = StaminaRecoverLimit;
-    if (type == CHT::destroyable || type == CHT::vehicle) actualActorPrefab = objectRef();
+    if (ownModel) actualActorPrefab = objectRef();
 
     if (SceneObject* body = model()) {
         AudioSource* source = body->getComponent<AudioSource>();
@@ -116,6 +118,11 @@ void KxActor::onCreate() {
 
 void KxActor::CreateCharacter() {
     const int count = static_cast<int>(actorPrefab.size());
+    // The actor lives on without a model; everything that reads model() checks for none.
+    if (count == 0) {
+        log().error("Actor \"" + object().name() + "\" has an empty actorPrefab list: no model to create");
+        return;
+    }
     const int index = randomPrefab ? random().range(0, count) : 0;
     const TemplateRef& chosen = actorPrefab[index];
     if (!chosen) {

@@ -25,7 +25,7 @@ float mappedAxis(InputSystem& input, const std::vector<std::string>& map, size_t
 
 void Kx3rdPersonCamera::describe(TypeBuilder<Kx3rdPersonCamera>& t) {
     using C = Kx3rdPersonCamera;
-    t.field("rotationSpeed", &C::rotationSpeed);
+    t.field("rotationSpeed", &C::rotationSpeed, engine::atLeast(0));
     t.field("playerController", &C::playerController);
     t.field("playerDistance", &C::playerDistance);
     t.field("cameraHeight", &C::cameraHeight);

@@ -85,10 +85,10 @@ void KxActorHUD::describe(TypeBuilder<KxActorHUD>& t) {
     t.field("playerNmb", &KxActorHUD::playerNmb);
     t.field("multiplayerHUDOffset", &KxActorHUD::multiplayerHUDOffset);
     t.field("splitScreen", &KxActorHUD::splitScreen);
-    t.field("totalPlayers", &KxActorHUD::totalPlayers);
+    t.field("totalPlayers", &KxActorHUD::totalPlayers, engine::atLeast(0));
     t.field("splitOff", &KxActorHUD::splitOff);
     t.field("splitMargins", &KxActorHUD::splitMargins);
-    t.field("splitScaleFactor", &KxActorHUD::splitScaleFactor);
+    t.field("splitScaleFactor", &KxActorHUD::splitScaleFactor, engine::atLeast(0));
     t.field("useXP", &KxActorHUD::useXP);
     t.field("HUDXpText", &KxActorHUD::HUDXpText);
     t.field("HUDLvlText", &KxActorHUD::HUDLvlText);

@@ -20,21 +20,21 @@ float fadeOf(float timeLeft, float duration) {
 
 void KxTopDownCamera::describe(TypeBuilder<KxTopDownCamera>& t) {
     using C = KxTopDownCamera;
-    t.field("FollowSpeed", &C::FollowSpeed);
+    t.field("FollowSpeed", &C::FollowSpeed, engine::atLeast(0));
     t.field("TargetToFollow", &C::TargetToFollow);
     t.field("TargetHeight", &C::TargetHeight);
     t.field("targetHeightOffset", &C::targetHeightOffset);
     t.field("ActualHeight", &C::ActualHeight);
-    t.field("HeightSpeed", &C::HeightSpeed);
+    t.field("HeightSpeed", &C::HeightSpeed, engine::atLeast(0));
     t.field("CameraOffset", &C::CameraOffset);
     t.field("isShaking", &C::isShaking);
     t.field("shakeFactor", &C::shakeFactor);
-    t.field("shakeTimer", &C::shakeTimer);
+    t.field("shakeTimer", &C::shakeTimer, engine::atLeast(0));
     t.field("shakeSmoothness", &C::shakeSmoothness);
     t.field("actualShakeTimer", &C::actualShakeTimer);
     t.field("isExpShaking", &C::isExpShaking);
     t.field("shakeExpFactor", &C::shakeExpFactor);
-    t.field("shakeExpTimer", &C::shakeExpTimer);
+    t.field("shakeExpTimer", &C::shakeExpTimer, engine::atLeast(0));
     t.field("shakeExpSmoothness", &C::shakeExpSmoothness);
     t.field("actualExpShakeTimer", &C::actualExpShakeTimer);
     t.field("movShaking", &C::movShaking);

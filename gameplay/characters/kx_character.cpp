@@ -30,8 +30,8 @@ void KxCharacter::describe(TypeBuilder<KxCharacter>& t) {
     t.field("useRagdollDeath", &KxCharacter::useRagdollDeath);
     t.field("ragdollForceFactor", &KxCharacter::ragdollForceFactor);
     t.field("ragdollDirection", &KxCharacter::ragdollDirection);
-    t.field("FootStepsRate", &KxCharacter::FootStepsRate);
-    t.field("GeneralFootStepsVolume", &KxCharacter::GeneralFootStepsVolume);
+    t.field("FootStepsRate", &KxCharacter::FootStepsRate, engine::atLeast(0));
+    t.field("GeneralFootStepsVolume", &KxCharacter::GeneralFootStepsVolume, engine::between(0, 1));
     t.field("Footsteps", &KxCharacter::Footsteps);
     t.field("LastFootStepTime", &KxCharacter::LastFootStepTime);
     t.field("characterController", &KxCharacter::characterController);

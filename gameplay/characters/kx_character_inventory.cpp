@@ -54,7 +54,7 @@ bool hasClipsLeft(const KxWeapon& weapon) {
 void KxCharacterInventory::describe(TypeBuilder<KxCharacterInventory>& t) {
     using I = KxCharacterInventory;
     t.field("alwaysAim", &I::alwaysAim);
-    t.field("playerWeaponLimit", &I::playerWeaponLimit);
+    t.field("playerWeaponLimit", &I::playerWeaponLimit, engine::atLeast(0));
     t.field("InitialWeapons", &I::InitialWeapons);
     t.field("lastWeaponChange", &I::lastWeaponChange);
     t.field("Armed", &I::Armed);
@@ -71,14 +71,14 @@ void KxCharacterInventory::describe(TypeBuilder<KxCharacterInventory>& t) {
     t.field("useArmIK", &I::useArmIK);
     t.field("useQuickReload", &I::useQuickReload);
     t.field("meleeActive", &I::meleeActive);
-    t.field("meleeRate", &I::meleeRate);
+    t.field("meleeRate", &I::meleeRate, engine::atLeast(0));
     t.field("meleeWeapon", &I::meleeWeapon);
     t.field("actualMeleeWeapon", &I::actualMeleeWeapon);
     t.field("waitingArmIK", &I::waitingArmIK);
-    t.field("ThrowGrenadeMaxForce", &I::ThrowGrenadeMaxForce);
+    t.field("ThrowGrenadeMaxForce", &I::ThrowGrenadeMaxForce, engine::atLeast(0));
     t.field("grenadesPrefab", &I::grenadesPrefab);
-    t.field("maxGrenades", &I::maxGrenades);
-    t.field("grenadesCount", &I::grenadesCount);
+    t.field("maxGrenades", &I::maxGrenades, engine::atLeast(0));
+    t.field("grenadesCount", &I::grenadesCount, engine::atLeast(0));
     t.enumField("grenadeThrow", &I::grenadeThrow, {"CharacterForward", "AimPosition"});
     t.field("isThrowing", &I::isThrowing);
     t.field("Aiming", &I::Aiming);

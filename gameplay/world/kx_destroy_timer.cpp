@@ -10,7 +10,7 @@ using namespace engine;
 void KxDestroyTimer::describe(TypeBuilder<KxDestroyTimer>& t) {
     t.field("UseObjectPooling", &KxDestroyTimer::UseObjectPooling);
     t.field("ActualDestroyFX", &KxDestroyTimer::ActualDestroyFX);
-    t.field("DestroyTime", &KxDestroyTimer::DestroyTime);
+    t.field("DestroyTime", &KxDestroyTimer::DestroyTime, engine::atLeast(0));
     t.field("DestroyFX", &KxDestroyTimer::DestroyFX);
     t.field("DestroyFXPos", &KxDestroyTimer::DestroyFXPos);
     t.field("Timer", &KxDestroyTimer::Timer);

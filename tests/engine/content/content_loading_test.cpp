@@ -268,6 +268,22 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownLayer", R"({"root":{"layer":"Nowhere"}})", "root.layer: unknown layer"},
         BrokenCase{"WrappingLayerIndex", R"({"root":{"layer":4294967304}})",
                    "root.layer: unknown layer 4294967304"},
+        BrokenCase{"FloatPastTheFloatRange",
+                   R"({"root":{"components":[{"type":"ContentLinker","Speed":1e39}]}})",
+                   "root.components[0].Speed: expected a number within the float range, got 1e+39"},
+        BrokenCase{"IntegerPastInt",
+                   R"({"root":{"components":[{"type":"ContentLinker","Health":18446744073709551615}]}})",
+                   "root.components[0].Health: expected an integer from -2147483648 to 2147483647, got "
+                   "18446744073709551615"},
+        BrokenCase{
+            "MaskPastItsBits", R"({"root":{"components":[{"type":"Camera","cullingMask":4294967297}]}})",
+            "root.components[0].cullingMask: expected a layer list or an integer mask from 0 to 4294967295"},
+        BrokenCase{"NegativeCountOnARangedField",
+                   R"({"root":{"components":[{"type":"ParticleSystem","maxParticles":-5}]}})",
+                   "root.components[0].maxParticles: expected at least 0, got -5"},
+        BrokenCase{"ValueInAListOutOfRange",
+                   R"({"root":{"components":[{"type":"MeshCollider","indices":[0,1,-2]}]}})",
+                   "root.components[0].indices[2]: expected at least 0, got -2"},
         BrokenCase{
             "SelfNesting", R"({"root":{"children":[{"template":"templates/broken.json"}]}})",
             "templates/broken.json: root.children[0].template: cycle of files: templates/broken.json → "
@@ -395,7 +411,7 @@ TEST_F(ContentLoadingTest, SceneLoadDestroysTheOldSceneButKeepsSurvivors) {
         "scenes/First.json",
         R"({"version":1,"objects":[{"name":"Crate"},{"template":"templates/soldier.json","name":"Hero","position":[1,0,2]}]})");
     folder.write("scenes/Second.json",
-                 R"({"version":1,"settings":{"ambient":0.5},"objects":[{"name":"Tree"}]})");
+                 R"({"version":1,"settings":{"ambientColor":[0.5,0.5,0.5]},"objects":[{"name":"Tree"}]})");
     folder.write("project.json", R"({"version":1,"scenes":["First","Second"]})");
     world = folder.makeWorld();
 
@@ -418,7 +434,7 @@ TEST_F(ContentLoadingTest, SceneLoadDestroysTheOldSceneButKeepsSurvivors) {
     EXPECT_EQ(world->scenes().activeSceneName(), "Second");
     EXPECT_NE(world->find("Tree"), nullptr);
     EXPECT_NE(world->find("PlayerRecord"), nullptr);
-    EXPECT_EQ(world->scenes().activeSceneSettings().value("ambient", 0.0), 0.5);
+    EXPECT_EQ(world->scenes().activeSceneSettings().at("ambientColor").at(0), 0.5);
 }
 
 TEST_F(ContentLoadingTest, BrokenSceneKeepsTheCurrentOne) {

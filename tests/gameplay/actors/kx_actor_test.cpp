@@ -245,6 +245,61 @@ TEST_F(KxActorTest, ScaleVariationLargerThanTheScaleNeverMirrorsOrFlattensTheMod
     EXPECT_GT(floored, 0); // the draws did cross the bounds, so the floor was exercised
 }
 
+struct ModelCase {
+    const char* name;
+    KxActor::CHT type;
+    bool withNullEntry;        // the list holds one empty entry instead of being empty
+    const char* expectedError; // nullptr: the actor is its own model and nothing is logged
+};
+
+class KxActorModelTest : public KxActorTest, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(KxActorModelTest, AMissingModelIsOneErrorNamingTheActor) {
+    const ModelCase& c = GetParam();
+    KxActor& actor = makeActor<KxActor>("Grunt", [&](KxActor& a) {
+        a.type = c.type;
+        if (c.withNullEntry) a.actorPrefab = {TemplateRef()};
+    });
+    if (!c.expectedError) {
+        EXPECT_EQ(world.log().errorCount(), 0);
+        EXPECT_EQ(actor.model(), &actor.object());
+        return;
+    }
+    EXPECT_EQ(world.log().errorCount(), 1);
+    EXPECT_EQ(world.log().count(LogLevel::Error, c.expectedError), 1);
+    EXPECT_EQ(actor.model(), nullptr);
+    // Without a model the actor still takes hits, dies and runs its frames.
+    world.step(3);
+    actor.ApplyDamage(actor.Health + 1, 0, 0, Vec3(0), false, 0, 1);
+    world.step(3);
+    EXPECT_TRUE(actor.isDead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KxActorModelTest,
+    ::testing::Values(ModelCase{"EnemyWithAnEmptyList", KxActor::CHT::enemy, false,
+                                "Actor \"Grunt\" has an empty actorPrefab list"},
+                      ModelCase{"PlayerWithAnEmptyList", KxActor::CHT::player, false,
+                                "Actor \"Grunt\" has an empty actorPrefab list"},
+                      ModelCase{"NeutralWithAnEmptyEntry", KxActor::CHT::neutralAI, true,
+                                "Actor \"Grunt\" has no model template at index 0"},
+                      ModelCase{"VehicleWithAnEmptyList", KxActor::CHT::vehicle, false, nullptr},
+                      ModelCase{"DestroyableWithAnEmptyList", KxActor::CHT::destroyable, false, nullptr}),
+    [](const ::testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KxActorTest, ACharacterWithoutAModelLogsOnceAndSurvivesItsFramesAndDeath) {
+    auto& character = makeActor<kx::KxCharacter>("Nobody", [](kx::KxCharacter& c) {
+        c.type = KxActor::CHT::enemy;
+        c.useHUD = false;
+    });
+    EXPECT_EQ(character.model(), nullptr);
+    world.step(5);
+    character.ApplyDamage(character.Health + 1, 0, 0, Vec3(0), false, 0, 1);
+    world.step(5);
+    EXPECT_TRUE(character.isDead);
+    EXPECT_EQ(world.log().count(LogLevel::Error, "Actor \"Nobody\" has an empty actorPrefab list"), 1);
+}
+
 TEST_F(KxActorTest, SecondDeathIsIgnored) {
     kx::KxCharacter& player = directorWithPlayer();
     KxActor& actor = plainActor([](KxActor& a) { a.XPReward = 50; });

@@ -1,5 +1,7 @@
 #include "engine/content/content_store.h"
+#include "gameplay/gameplay_types.h"
 #include "gameplay/weapons/kx_weapon_laser_beam.h"
+#include "support/content_folder.h"
 #include "weapon_fixture.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +62,43 @@ TEST_F(KxWeaponContentTest, EveryWeaponTemplateFires) {
         } else {
             EXPECT_EQ(inFlight(*weapon), 0); // every projectile met the wall
         }
+    }
+}
+
+// Ammunition counts are checked when the template loads; -1 clips keeps its meaning, unlimited.
+TEST(KxWeaponAmmoRangeTest, CountsOutsideTheirRangeAreContentErrors) {
+    struct Case {
+        const char* name;
+        const char* ammo;  // keys added to the weapon component
+        const char* error; // nullptr: the template loads
+        int clips;         // Clips of the loaded template
+    } cases[] = {
+        {"UnlimitedClips", R"("Bullets": 0, "Clips": -1)", nullptr, -1},
+        {"NegativeBullets", R"("Bullets": -5)",
+         "templates/weapon.json: root.components[0].Bullets: expected at least 0, got -5", 0},
+        {"ClipsBelowUnlimited", R"("Clips": -2)",
+         "templates/weapon.json: root.components[0].Clips: expected at least -1, got -2", 0},
+    };
+    registerGameplayTypes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ContentFolder folder;
+        folder.write("templates/weapon.json",
+                     std::string(R"({"version": 1, "root": {"name": "Gun", "components": [
+            {"type": "KxWeapon", "WeaponName": "Gun", )") +
+                         c.ammo + "}]}}");
+        auto world = folder.makeWorld();
+        const TemplateRef gun = world->content().loadTemplate("templates/weapon.json");
+        if (!c.error) {
+            ASSERT_TRUE(gun);
+            EXPECT_EQ(world->log().errorCount(), 0);
+            ASSERT_NE(gun->getComponent<KxWeapon>(), nullptr);
+            EXPECT_EQ(gun->getComponent<KxWeapon>()->Clips, c.clips);
+            continue;
+        }
+        EXPECT_FALSE(gun);
+        EXPECT_EQ(world->log().errorCount(), 1);
+        EXPECT_TRUE(world->log().contains(c.error));
     }
 }
 
