@@ -16,6 +16,7 @@
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_object.h"
 
+#include <concepts>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,7 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
     bool started() const { return started_; }
+    uint64_t creationSerial() const { return serial_; }
     bool created() const { return created_; }
     bool pendingDestroy() const { return pendingDestroy_ || object_->pendingDestroy(); }
 
@@ -66,6 +68,25 @@ public:
     bool isCallPending(std::string_view method) const;
 
     // ---- callbacks ---------------------------------------------------------------------
+    // The world visits a component in a phase only when its type overrides that phase's step.
+    enum Step : uint32_t { kFixedUpdateStep = 1u << 0, kUpdateStep = 1u << 1, kLateUpdateStep = 1u << 2 };
+    // Worked out from the class at compile time. A step that cannot be named from here (declared
+    // private by the type) counts as overridden, so it is still called.
+    template <class Self> static constexpr uint32_t stepsOverriddenBy() {
+        uint32_t steps = 0;
+        if constexpr (!requires {
+                          requires std::same_as<decltype(&Self::fixedUpdate), void (Component::*)()>;
+                      })
+            steps |= kFixedUpdateStep;
+        if constexpr (!requires { requires std::same_as<decltype(&Self::update), void (Component::*)()>; })
+            steps |= kUpdateStep;
+        if constexpr (!requires {
+                          requires std::same_as<decltype(&Self::lateUpdate), void (Component::*)()>;
+                      })
+            steps |= kLateUpdateStep;
+        return steps;
+    }
+
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}

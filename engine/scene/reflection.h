@@ -102,6 +102,10 @@ public:
     // Walks up to the parent types, so a derived type inherits and may override handlers.
     const MessageHandler* findHandler(std::string_view message) const;
 
+    // Which of its root class's per-frame callbacks the type overrides, as bits the root class
+    // defines (see Component::stepsOverriddenBy); 0 for types whose root defines none.
+    uint32_t overriddenSteps() const { return overriddenSteps_; }
+
     bool canCreate() const { return static_cast<bool>(factory_); }
     std::unique_ptr<Reflected> create() const { return factory_ ? factory_() : nullptr; }
 
@@ -134,6 +138,7 @@ private:
     std::vector<FieldInfo> fields_;
     std::map<std::string, MessageHandler, std::less<>> handlers_;
     std::function<std::unique_ptr<Reflected>()> factory_;
+    uint32_t overriddenSteps_ = 0;
 };
 
 // How a field type goes to and from JSON and how it is copied when a template is cloned.
@@ -318,6 +323,8 @@ private:
         TypeInfo info(Self::kTypeName, &Base::staticType());
         TypeBuilder<Self> builder(info);
         if constexpr (Describable<Self>) Self::describe(builder);
+        if constexpr (requires { Base::template stepsOverriddenBy<Self>(); })
+            info.overriddenSteps_ = Base::template stepsOverriddenBy<Self>();
         if constexpr (!std::is_abstract_v<Self> && std::is_default_constructible_v<Self>) {
             info.factory_ = [] { return std::unique_ptr<Reflected>(new Self()); };
         }

@@ -109,9 +109,32 @@ Component* World::attachComponent(SceneObject& object, const TypeInfo& type, boo
     component->id_ = SlotId{index, slot.generation};
     component->serial_ = nextSerial_++;
     object.components_.emplace_back(component);
-    if (!object.isTemplate_) componentOrder_.push_back(component->id_);
+    if (!object.isTemplate_) registerComponent(*component);
     if (runCallbacks && !object.isTemplate_ && object.activeInHierarchy_) createComponent(*component);
     return component;
+}
+
+void World::registerComponent(Component& component) {
+    const SlotId id = component.id_;
+    componentOrder_.push_back(id);
+    const TypeInfo& type = component.typeInfo();
+    auto [entry, isNewType] = componentsByType_.try_emplace(&type);
+    entry->second.push_back(id);
+    if (isNewType) listsByQuery_.clear();
+    const uint32_t steps = type.overriddenSteps();
+    if (steps & Component::kFixedUpdateStep) fixedUpdaters_.push_back(id);
+    if (steps & Component::kUpdateStep) updaters_.push_back(id);
+    if (steps & Component::kLateUpdateStep) lateUpdaters_.push_back(id);
+}
+
+const std::vector<const World::TypeComponents*>& World::listsOf(const TypeInfo& type) const {
+    auto [entry, isNewQuery] = listsByQuery_.try_emplace(&type);
+    if (isNewQuery) {
+        for (const auto& [exactType, components] : componentsByType_) {
+            if (exactType->isA(type)) entry->second.push_back(&components);
+        }
+    }
+    return entry->second;
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------
@@ -420,11 +443,12 @@ void World::advanceTime(float frameSeconds) {
     physicsAccumulator_ += scaled;
 }
 
-template <class F> void World::forEachRunnable(F&& f) {
+template <class F> void World::forEachRunnable(const std::vector<SlotId>& list, F&& f) {
     // New components join next frame; destroyed ones drop out as their handle stops resolving.
-    const size_t count = componentOrder_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* component = resolveComponent(componentOrder_[i]);
+    // By index: a step may add components, which appends to the list.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        Component* component = resolveComponent(list[i]);
         if (component && component->started_ && component->enabled_ &&
             component->object_->activeInHierarchy_) {
             f(*component);
@@ -440,7 +464,7 @@ void World::runPhysicsSteps() {
     time_.deltaTime = fixed;
     while (physicsAccumulator_ + kFixedStepTolerance >= fixed) {
         physicsAccumulator_ -= fixed;
-        forEachRunnable([](Component& c) { c.fixedUpdate(); });
+        forEachRunnable(fixedUpdaters_, [](Component& c) { c.fixedUpdate(); });
         for (size_t i = 0; i < systems_.size(); ++i)
             systems_[i]->physicsStep(fixed);
     }
@@ -462,11 +486,11 @@ void World::runStarts() {
 }
 
 void World::runUpdates() {
-    forEachRunnable([](Component& c) { c.update(); });
+    forEachRunnable(updaters_, [](Component& c) { c.update(); });
 }
 
 void World::runLateUpdates() {
-    forEachRunnable([](Component& c) { c.lateUpdate(); });
+    forEachRunnable(lateUpdaters_, [](Component& c) { c.lateUpdate(); });
 }
 
 void World::runEndOfFrame() {
@@ -491,8 +515,18 @@ void World::runEndOfFrame() {
 
 void World::compactOrder() {
     std::erase_if(objectOrder_, [this](const SlotId& id) { return resolve(id) == nullptr; });
-    std::erase_if(componentOrder_, [this](const SlotId& id) { return resolveComponent(id) == nullptr; });
+    compactRegistries();
     orderDirty_ = false;
+}
+
+void World::compactRegistries() {
+    auto gone = [this](const SlotId& id) { return resolveComponent(id) == nullptr; };
+    std::erase_if(componentOrder_, gone);
+    for (auto& [type, components] : componentsByType_)
+        std::erase_if(components, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
 }
 
 // ---- instantiation -------------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 //   sample input -> physics steps (each: fixedUpdate, simulate, contacts) -> starts due ->
 //   update -> delayed calls due -> animation -> navigation agents -> lateUpdate -> draw ->
 //   end of frame (destructions, then a requested scene load).
-// Components are visited in creation order, so runs are deterministic.
+// Components are visited in creation order, so runs are deterministic; a phase visits only the
+// components whose type overrides its step (fixedUpdate, update, lateUpdate).
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -16,6 +17,8 @@
 #include "engine/scene/time.h"
 #include "engine/scene/world_system.h"
 
+#include <algorithm>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -171,7 +174,14 @@ private:
     void runLateUpdates();
     void runEndOfFrame();
     void compactOrder();
-    template <class F> void forEachRunnable(F&& f);
+    template <class F> void forEachRunnable(const std::vector<SlotId>& list, F&& f);
+    void registerComponent(Component& component);
+    void compactRegistries();
+    // Live scene components of one exact type, in creation order.
+    using TypeComponents = std::vector<SlotId>;
+    // The lists of every exact type that is `type` or derives from it.
+    const std::vector<const TypeComponents*>& listsOf(const TypeInfo& type) const;
+    static bool foundBy(const Component& component, bool includeInactive);
     bool deliver(SceneObject& object, std::string_view name, const MessageArg& arg, const Component* sender);
     bool instantiateAllowed(const SceneObject& source);
     void reportInstantiateNesting(const SceneObject& source);
@@ -191,6 +201,13 @@ private:
     std::vector<SlotId> objectOrder_;    // live scene objects in creation order
     std::vector<SlotId> componentOrder_; // live scene components in creation order
     bool orderDirty_ = false;
+    std::unordered_map<const TypeInfo*, TypeComponents> componentsByType_;
+    // Per queried type, the lists that answer it; cleared when a new exact type appears.
+    mutable std::unordered_map<const TypeInfo*, std::vector<const TypeComponents*>> listsByQuery_;
+    // Live scene components whose type overrides the step, in creation order.
+    std::vector<SlotId> fixedUpdaters_;
+    std::vector<SlotId> updaters_;
+    std::vector<SlotId> lateUpdaters_;
     std::vector<SlotId> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
 
@@ -204,25 +221,62 @@ private:
     bool instantiateStopped_ = false;      // the current outermost instantiation hit the nesting limit
 };
 
+// A type the registries can answer for: a component class with its own type information.
+template <class T>
+concept RegisteredComponent = std::same_as<T, Component> ||(std::derived_from<T, Component>&& requires {
+    typename T::Super;
+} && std::derived_from<T, Reflect<T, typename T::Super>>);
+
+inline bool World::foundBy(const Component& component, bool includeInactive) {
+    return !component.pendingDestroy() && (includeInactive || component.object().activeInHierarchy());
+}
+
 template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
     std::vector<T*> out;
-    for (const SlotId& id : componentOrder_) {
-        Component* component = resolveComponent(id);
-        if (!component || component->pendingDestroy()) continue;
-        if (!includeInactive && !component->object().activeInHierarchy()) continue;
-        if (auto* typed = dynamic_cast<T*>(component)) out.push_back(typed);
+    if constexpr (RegisteredComponent<T>) {
+        const std::vector<const TypeComponents*>& lists = listsOf(T::staticType());
+        for (const TypeComponents* list : lists) {
+            for (const SlotId& id : *list) {
+                Component* component = resolveComponent(id);
+                if (component && foundBy(*component, includeInactive))
+                    out.push_back(static_cast<T*>(component));
+            }
+        }
+        // Each list is in creation order; several exact types interleave by creation.
+        if (lists.size() > 1) {
+            std::sort(out.begin(), out.end(),
+                      [](const T* a, const T* b) { return a->creationSerial() < b->creationSerial(); });
+        }
+    } else {
+        for (const SlotId& id : componentOrder_) {
+            Component* component = resolveComponent(id);
+            if (!component || !foundBy(*component, includeInactive)) continue;
+            if (auto* typed = dynamic_cast<T*>(component)) out.push_back(typed);
+        }
     }
     return out;
 }
 
 template <class T> T* World::findComponent(bool includeInactive) const {
-    for (const SlotId& id : componentOrder_) {
-        Component* component = resolveComponent(id);
-        if (!component || component->pendingDestroy()) continue;
-        if (!includeInactive && !component->object().activeInHierarchy()) continue;
-        if (auto* typed = dynamic_cast<T*>(component)) return typed;
+    if constexpr (RegisteredComponent<T>) {
+        Component* first = nullptr;
+        for (const TypeComponents* list : listsOf(T::staticType())) {
+            for (const SlotId& id : *list) {
+                Component* component = resolveComponent(id);
+                if (!component || !foundBy(*component, includeInactive)) continue;
+                if (!first || component->creationSerial() < first->creationSerial()) first = component;
+                break;
+            }
+        }
+        return static_cast<T*>(first);
+    } else {
+        for (const SlotId& id : componentOrder_) {
+            Component* component = resolveComponent(id);
+            if (!component || !foundBy(*component, includeInactive)) continue;
+            if (auto* typed = dynamic_cast<T*>(component)) return typed;
+        }
+        return nullptr;
     }
-    return nullptr;
 }
 
 } // namespace engine
