@@ -251,7 +251,11 @@ void KxActor::update() {
 void KxActor::setRendererFloat(const char* property, float value) {
     for (const Ref<Renderer>& ref : MeshRenderers) {
         Renderer* renderer = ref.get();
-        if (renderer && renderer->drawnMaterial().hasFloat(property))
+        if (!renderer) continue;
+        // Writing only a changed value keeps renderers on their shared material until an
+        // effect actually shows, instead of copying it for every actor on the first frame.
+        const Material& drawn = renderer->drawnMaterial();
+        if (drawn.hasFloat(property) && drawn.getFloat(property) != value)
             renderer->material().setFloat(property, value);
     }
 }

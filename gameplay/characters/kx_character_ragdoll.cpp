@@ -1,6 +1,7 @@
 #include "gameplay/characters/kx_character_ragdoll.h"
 
 #include "engine/anim/animator.h"
+#include "engine/physics/cone_twist_joint.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/weapons/kx_weapon.h"
@@ -78,14 +79,27 @@ void KxCharacterRagdoll::freezeBones() {
     }
 }
 
+namespace {
+
+// The body nearest above the collider, whether or not it is in the physics world: a frozen
+// bone's body is not, and its colliders still belong to it.
+RigidBody* carryingBody(const Collider& collider) {
+    for (const SceneObject* o = &collider.object(); o; o = o->node().parentObject()) {
+        if (RigidBody* body = o->getComponent<RigidBody>()) return body;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::vector<Collider*> KxCharacterRagdoll::boneColliders(SceneObject& bone) const {
     std::vector<Collider*> out;
     RigidBody* body = bone.getComponent<RigidBody>();
     SceneObject* weapon = weaponObject.get();
     for (Collider* collider : bone.getComponentsInChildren<Collider>(true)) {
         if (collider->isTrigger || (weapon && collider->object().node().isDescendantOf(*weapon))) continue;
-        // attachedRigidBody walks up to the nearest body; a child bone's colliders stop at it.
-        if (collider->attachedRigidBody() == body) out.push_back(collider);
+        // A child bone's colliders stop at the child's body.
+        if (carryingBody(*collider) == body) out.push_back(collider);
     }
     return out;
 }
@@ -93,7 +107,26 @@ std::vector<Collider*> KxCharacterRagdoll::boneColliders(SceneObject& bone) cons
 void KxCharacterRagdoll::setBoneSimulated(SceneObject& bone, bool simulated) {
     for (Collider* collider : boneColliders(bone))
         collider->setEnabled(simulated);
-    if (RigidBody* body = bone.getComponent<RigidBody>()) body->setKinematic(!simulated);
+    for (ConeTwistJoint* joint : bone.getComponents<ConeTwistJoint>())
+        joint->setEnabled(simulated);
+    if (RigidBody* body = bone.getComponent<RigidBody>()) {
+        body->setKinematic(!simulated);
+        body->setEnabled(simulated);
+    }
+}
+
+void KxCharacterRagdoll::enterPhysics(const Vec3& velocity) {
+    // Every body first, so that each joint finds both of its bodies and each collider its own.
+    for (const ObjectRef& bone : ragdollBones) {
+        RigidBody* body = bone ? bone->getComponent<RigidBody>() : nullptr;
+        if (!body) continue;
+        body->setKinematic(false);
+        body->setVelocity(velocity);
+        body->setEnabled(true);
+    }
+    for (const ObjectRef& bone : ragdollBones) {
+        if (SceneObject* part = bone.get()) setBoneSimulated(*part, true);
+    }
 }
 
 // ---- live and frozen -----------------------------------------------------------------------
@@ -102,10 +135,11 @@ void KxCharacterRagdoll::ActivateRagdoll() {
     if (!initialized_) InitializeRagdoll();
     active = true;
     if (Animator* animator = getComponent<Animator>()) animator->setEnabled(false);
+    // The bones carry on with the living body's motion.
+    RigidBody* living = getComponent<RigidBody>();
+    const Vec3 velocity = living ? living->velocity() : Vec3(0.0f);
     stopLivingBody();
-    for (const ObjectRef& bone : ragdollBones) {
-        if (SceneObject* part = bone.get()) setBoneSimulated(*part, true);
-    }
+    enterPhysics(velocity);
     // The weapon in the hand now, should it have changed since the set-up.
     if (!weaponObject || !weaponObject->activeInHierarchy()) findWeapon();
     dropWeapon();

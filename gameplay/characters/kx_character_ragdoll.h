@@ -5,9 +5,11 @@
 //
 // The bones are the model's descendants that carry a RigidBody (the model's own living body
 // excepted), tied together by ConeTwistJoints in the model template. While frozen a bone is
-// kinematic and its colliders are off, so the bones follow the animated model; a live
-// ragdoll makes them dynamic with their colliders on. A bone's colliders are those whose
-// body is that bone: on the bone's object and on descendants without a body of their own.
+// kinematic and out of the physics world (its body, joints and colliders off), so the bones
+// follow the animated model at no simulation cost; a live ragdoll puts them in the world,
+// dynamic, with their colliders on and their joints made at the pose of the moment. A bone's
+// colliders are those whose body is that bone: on the bone's object and on descendants without
+// a body of their own.
 //
 // The held weapon drops when it has a collider to land on: it is detached to the scene root
 // and simulated on a body of its own. A weapon without a collider stays in the hand.
@@ -69,6 +71,8 @@ private:
     // The colliders that make up the bone's shape, the weapon's left out.
     std::vector<engine::Collider*> boneColliders(engine::SceneObject& bone) const;
     void setBoneSimulated(engine::SceneObject& bone, bool simulated);
+    // Puts every bone in the physics world, moving at `velocity` (m/s).
+    void enterPhysics(const engine::Vec3& velocity);
     // The living body stops when the ragdoll takes over, so that its capsule does not hold
     // the bones up and its body does not fall away without a shape.
     void stopLivingBody();

@@ -24,6 +24,14 @@ protected:
             configure(a);
         });
     }
+    // A mesh under the actor drawn with the shared character material, in the actor's list.
+    Renderer& characterRenderer(KxActor& actor) {
+        SceneObject& mesh = world.object("Mesh", &actor.object());
+        auto* renderer = mesh.addComponent<MeshRenderer>();
+        renderer->setSharedMaterial(world->content().asset<Material>("materials/character.json"));
+        actor.MeshRenderers = {renderer};
+        return *renderer;
+    }
     // A director with a player in slot 1 whose experience can be watched.
     kx::KxCharacter& directorWithPlayer() {
         SceneObject& game = world.object("Game");
@@ -110,10 +118,7 @@ TEST_F(KxActorTest, BulletPositionIsStoredAtHeightZero) {
 
 TEST_F(KxActorTest, BurningTicksOncePerSecondAndFreezingClampsAtZero) {
     KxActor& actor = plainActor([](KxActor& a) { a.Health = 1000; });
-    SceneObject& mesh = world.object("Mesh", &actor.object());
-    auto* renderer = mesh.addComponent<MeshRenderer>();
-    renderer->setSharedMaterial(world->content().asset<Material>("materials/character.json"));
-    actor.MeshRenderers = {renderer};
+    Renderer* renderer = &characterRenderer(actor);
 
     world->send(actor.object(), "ApplyTempMod", 0.5f);
     world->send(actor.object(), "ApplyTempMod", 0.5f);
@@ -128,6 +133,55 @@ TEST_F(KxActorTest, BurningTicksOncePerSecondAndFreezingClampsAtZero) {
     EXPECT_FLOAT_EQ(actor.temperature, 0.0f);
     EXPECT_FLOAT_EQ(renderer->material().getFloat("_FrozenMix"), 1.0f);
     EXPECT_FLOAT_EQ(renderer->material().getFloat("_BurningMix"), 0.0f);
+}
+
+TEST_F(KxActorTest, MaterialIsCopiedOnlyOnceAnEffectShows) {
+    KxActor& unaffected = plainActor([](KxActor& a) { a.Health = 1000; });
+    const Renderer& untouched = characterRenderer(unaffected);
+    world.run(1.0f);
+    EXPECT_FALSE(untouched.hasMaterialInstance());
+
+    struct Case {
+        const char* name;
+        float temperatureMod;
+        bool damaged;
+        const char* property;
+        float expected;
+    };
+    const Case cases[] = {{"burning", 0.5f, false, "_BurningMix", 0.5f},
+                          {"freezing", -0.25f, false, "_FrozenMix", 0.25f},
+                          {"damage flash", 0.0f, true, "_DamageFX", 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KxActor& actor = plainActor([](KxActor& a) { a.Health = 1000; });
+        const Renderer& renderer = characterRenderer(actor);
+        world.step();
+        ASSERT_FALSE(renderer.hasMaterialInstance());
+        if (c.damaged)
+            actor.ApplyDamage(1, 0.0f, 0, Vec3(0), false, 0.0f, 1);
+        else
+            world->send(actor.object(), "ApplyTempMod", c.temperatureMod);
+        world.step();
+        ASSERT_TRUE(renderer.hasMaterialInstance());
+        const float shown = renderer.drawnMaterial().getFloat(c.property);
+        if (c.damaged)
+            EXPECT_GT(shown, 0.0f);
+        else
+            EXPECT_FLOAT_EQ(shown, c.expected);
+        // The shared material stays as it was for every other actor.
+        EXPECT_FLOAT_EQ(untouched.drawnMaterial().getFloat(c.property), 0.0f);
+    }
+}
+
+TEST_F(KxActorTest, EffectThatEndsReturnsTheMaterialToItsRestingValue) {
+    KxActor& actor = plainActor([](KxActor& a) { a.Health = 1000; });
+    const Renderer& renderer = characterRenderer(actor);
+    world->send(actor.object(), "ApplyTempMod", 0.5f);
+    world.step();
+    ASSERT_FLOAT_EQ(renderer.drawnMaterial().getFloat("_BurningMix"), 0.5f);
+    world->send(actor.object(), "ApplyTempMod", -0.5f);
+    world.step();
+    EXPECT_FLOAT_EQ(renderer.drawnMaterial().getFloat("_BurningMix"), 0.0f);
 }
 
 TEST_F(KxActorTest, TemperatureDeathGrantsNoExperience) {

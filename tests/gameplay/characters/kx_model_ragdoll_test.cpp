@@ -2,6 +2,8 @@
 #include "engine/content/content_store.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/cone_twist_joint.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/scene/world.h"
@@ -37,6 +39,16 @@ protected:
         SceneObject& floor = world.object("Floor");
         floor.node().setLocalPosition(Vec3(0, -0.5f, 0));
         floor.addComponent<BoxCollider>()->size = Vec3(60, 1, 60);
+    }
+
+    // A soldier that one shot kills and throws hard, started.
+    KxCharacter& fragileSoldier() {
+        KxCharacter& soldier = character(kSoldierModel, KxActor::CHT::player, Vec3(0.0f), [](KxCharacter& c) {
+            c.ragdollForceFactor = 40.0f;
+            c.Health = 20;
+        });
+        world.step();
+        return soldier;
     }
 
     KxCharacter& character(const char* modelPath, KxActor::CHT kind, const Vec3& at = Vec3(0.0f),
@@ -141,11 +153,7 @@ TEST_F(KxModelRagdollTest, SoldierBonesAreNamedJointedAndFrozenWhileAlive) {
 }
 
 TEST_F(KxModelRagdollTest, DeadSoldierFallsAwayFromTheHitAndComesToRestOnTheFloor) {
-    KxCharacter& soldier = character(kSoldierModel, KxActor::CHT::player, Vec3(0.0f), [](KxCharacter& c) {
-        c.ragdollForceFactor = 40.0f;
-        c.Health = 20;
-    });
-    world.step();
+    KxCharacter& soldier = fragileSoldier();
     SceneObject* model = soldier.model();
     auto* ragdoll = model->getComponent<kx::KxCharacterRagdoll>();
     const std::vector<SceneObject*> bones = bonesOf(*ragdoll);
@@ -170,6 +178,70 @@ TEST_F(KxModelRagdollTest, DeadSoldierFallsAwayFromTheHitAndComesToRestOnTheFloo
     EXPECT_FALSE(ragdoll->ragdollActive());
     for (SceneObject* bone : bones)
         EXPECT_TRUE(bone->getComponent<RigidBody>()->isKinematic()) << bone->name();
+}
+
+TEST_F(KxModelRagdollTest, LivingSoldierKeepsHisRagdollOutOfThePhysicsWorldAndIsHitOnHisCapsule) {
+    KxCharacter& soldier = fragileSoldier();
+    SceneObject* model = soldier.model();
+    auto* ragdoll = model->getComponent<kx::KxCharacterRagdoll>();
+    const std::vector<SceneObject*> bones = bonesOf(*ragdoll);
+    auto expectInWorld = [&](bool inWorld) {
+        for (SceneObject* bone : bones) {
+            SCOPED_TRACE(bone->name());
+            EXPECT_EQ(bone->getComponent<RigidBody>()->inPhysicsWorld(), inWorld);
+            for (ConeTwistJoint* joint : bone->getComponents<ConeTwistJoint>())
+                EXPECT_EQ(joint->isBuilt(), inWorld);
+        }
+    };
+    expectInWorld(false);
+    // A shot at the chest meets the living capsule, not a bone.
+    const Ray shot(Vec3(0, 1.3f, 3), Vec3(0, 0, -1));
+    std::optional<RayHit> hit = world->system<PhysicsWorld>().raycast(shot, 10.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(&hit->collider->object(), model);
+
+    soldier.ApplyDamage(30, 0, 1, Vec3(0, 0, 2), false, 0, 0);
+    ASSERT_TRUE(ragdoll->ragdollActive());
+    expectInWorld(true);
+    world.run(5.5f);
+    ASSERT_FALSE(ragdoll->ragdollActive());
+    expectInWorld(false);
+}
+
+TEST_F(KxModelRagdollTest, FallingSoldierKeepsHisLimbsTogetherAtTheJoints) {
+    KxCharacter& soldier = character(kSoldierModel, KxActor::CHT::player, Vec3(0.0f), [](KxCharacter& c) {
+        c.ragdollForceFactor = 80.0f;
+        c.Health = 20;
+    });
+    world.step();
+    SceneObject* model = soldier.model();
+    soldier.ApplyDamage(30, 0, 1, Vec3(0, 0, 2), false, 0, 0);
+    ASSERT_TRUE(model->getComponent<kx::KxCharacterRagdoll>()->ragdollActive());
+
+    // Each pivot as the connected bone carries it, from the pose at which the joints were made.
+    struct Pivot {
+        const ConeTwistJoint* joint;
+        const SceneObject* connected;
+        Vec3 inConnected;
+    };
+    std::vector<Pivot> pivots;
+    for (ConeTwistJoint* joint : model->getComponentsInChildren<ConeTwistJoint>()) {
+        ASSERT_TRUE(joint->isBuilt()) << joint->object().name();
+        const SceneObject& connected = joint->connectedBody->object();
+        pivots.push_back({joint, &connected, connected.node().inverseTransformPoint(joint->worldAnchor())});
+    }
+    ASSERT_GE(pivots.size(), 10u);
+    // Loose joints open by about 7 cm in this fall, against bones 0.1-0.4 m thick.
+    constexpr float kMaxSeparation = 0.03f; // metres
+    float widest = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+        world.step();
+        for (const Pivot& p : pivots) {
+            widest = std::max(
+                widest, distance(p.joint->worldAnchor(), p.connected->node().transformPoint(p.inConnected)));
+        }
+    }
+    EXPECT_LT(widest, kMaxSeparation);
 }
 
 TEST_F(KxModelRagdollTest, RobotWreckRootIsFrozenUntilItsDeath) {
