@@ -110,6 +110,8 @@ BENCHMARK(BM_ProjectilesInFlight)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

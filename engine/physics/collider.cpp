@@ -12,6 +12,7 @@ namespace engine {
 
 void Collider::describe(TypeBuilder<Collider>& t) {
     t.field("isTrigger", &Collider::isTrigger);
+    t.field("inBroadphase", &Collider::inBroadphase);
     t.field("center", &Collider::center);
 }
 

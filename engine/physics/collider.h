@@ -4,8 +4,8 @@
 //
 // A collider on an object with a RigidBody, or on a descendant of one, is part of that
 // body's (compound) shape; any other collider is static level geometry. Shape parameters
-// (center, sizes, radius, height, isTrigger) are plain fields that may be written at any
-// time: the physics world notices the change before its next step and rebuilds the shape.
+// (center, sizes, radius, height, isTrigger, inBroadphase) are plain fields that may be written
+// at any time: the physics world notices the change before its next step and rebuilds the shape.
 // The node's lossy scale scales the shape.
 
 #include "engine/core/math.h"
@@ -28,6 +28,12 @@ public:
     static void describe(TypeBuilder<Collider>& t);
 
     bool isTrigger = false;
+    // False keeps a trigger out of the broadphase: it never pairs (no trigger events), costs
+    // nothing to the step's pair search nor to queries that ignore triggers, and is tested
+    // exactly, one by one, by queries that collide with triggers (a cost linear in the number of
+    // colliders). Meant for many small triggers moved every frame, such as projectiles that find
+    // their hits with their own rays. No effect on solid colliders.
+    bool inBroadphase = true;
     Vec3 center{0.0f}; // local offset of the shape from the node, metres
 
     virtual ColliderShape shape() const = 0;

@@ -4,7 +4,8 @@
 // its children's layers) so that the library skips what cannot match, then per collider once a
 // hit names the compound child. A collider that contains the query's start is skipped by an
 // exact signed-distance test, since the library's answer for a start inside a shape varies by
-// shape. Ties in distance are broken by registration order.
+// shape. Ties in distance are broken by registration order. Triggers kept out of the broadphase
+// are tested one by one, through the same callbacks, by queries that collide with triggers.
 
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigid_body.h"
@@ -224,6 +225,17 @@ bool PhysicsWorld::Impl::objectMayMatch(const btCollisionObject& object, const Q
     return colliderMatches(colliders[object.getUserIndex()], filter);
 }
 
+template <class Test> void PhysicsWorld::Impl::forEachUnlisted(const QueryFilter& filter, Test&& test) const {
+    if (filter.triggers != QueryTriggers::Collide) return;
+    for (const ColliderEntry& entry : colliders) {
+        if (!entry.object || entry.inBroadphase || !colliderMatches(entry, filter)) continue;
+        // The step only records such a trigger's pose; its object takes it here.
+        entry.object->setWorldTransform(toBullet(entry.nodePose) *
+                                        btTransform(btQuaternion::getIdentity(), toBullet(entry.key.offset)));
+        test(*entry.object);
+    }
+}
+
 btTransform PhysicsWorld::Impl::shapeTransform(const ColliderEntry& entry) const {
     if (entry.role == ColliderRole::BodyChild) {
         const BodyEntry& body = bodies[entry.body];
@@ -257,6 +269,11 @@ std::vector<RayHit> PhysicsWorld::Impl::castRay(const Ray& ray, float maxDistanc
     btVector3 from = toBullet(ray.origin), to = toBullet(ray.origin + direction * length);
     RayCallback callback(*this, filter, ray.origin, all);
     dynamics->rayTest(from, to, callback);
+    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    forEachUnlisted(filter, [&](btCollisionObject& object) {
+        btCollisionWorld::rayTestSingle(fromPose, toPose, &object, object.getCollisionShape(),
+                                        object.getWorldTransform(), callback);
+    });
     std::vector<RayHit> out;
     for (const Found& found : callback.hits().sorted()) {
         Vec3 normal = normalizeOrZero(toEngine(found.normal));
@@ -277,6 +294,10 @@ std::vector<RayHit> PhysicsWorld::Impl::castSphere(const Ray& ray, float radius,
     btTransform to(btQuaternion::getIdentity(), toBullet(ray.origin + direction * length));
     SweepCallback callback(*this, SphereCastAccept{*this, filter, ray.origin, radius}, all);
     dynamics->convexSweepTest(&sphere, from, to, callback);
+    forEachUnlisted(filter, [&](btCollisionObject& object) {
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, &object, object.getCollisionShape(),
+                                            object.getWorldTransform(), callback, 0.0f);
+    });
     std::vector<RayHit> out;
     for (const Found& found : callback.hits().sorted()) {
         out.push_back(makeHit(found.slot, toEngine(found.point), normalizeOrZero(toEngine(found.normal)),
@@ -292,6 +313,8 @@ std::vector<Collider*> PhysicsWorld::Impl::overlap(btCollisionShape& shape, cons
     probe.setWorldTransform(pose);
     OverlapCallback callback(*this, filter, probe);
     dynamics->contactTest(&probe, callback);
+    forEachUnlisted(filter,
+                    [&](btCollisionObject& object) { dynamics->contactPairTest(&probe, &object, callback); });
     std::sort(callback.slots.begin(), callback.slots.end(),
               [this](int a, int b) { return colliders[a].order < colliders[b].order; });
     std::vector<Collider*> out;

@@ -43,8 +43,15 @@ int depthOf(const SceneObject& object) {
 }
 
 constexpr float kMinimumMass = 1e-4f;
+// Share of a joint's pivot separation removed per step, and the solver passes a joint gets.
+constexpr float kJointPivotCorrection = 0.9f;
+constexpr int kJointSolverIterations = 30;
 
 } // namespace
+
+bool listedInBroadphase(const Collider& collider, bool isMover) {
+    return isMover || !collider.isTrigger || collider.inBroadphase;
+}
 
 JointSettings settingsOf(const ConeTwistJoint& joint) {
     return {joint.connectedBody, joint.anchor, joint.axis,
@@ -96,6 +103,7 @@ void PhysicsWorld::Impl::attachCollider(int slot) {
     bool isMover = dynamic_cast<const CharacterMover*>(&collider) != nullptr;
     entry.layer = collider.object().layer();
     entry.trigger = !isMover && collider.isTrigger;
+    entry.inBroadphase = listedInBroadphase(collider, isMover);
     entry.key = shapeKeyOf(collider);
     entry.shape = buildShape(entry.key, collider);
     entry.nodePose = worldPoseOf(collider.object());
@@ -133,6 +141,10 @@ void PhysicsWorld::Impl::attachCollider(int slot) {
     if (entry.role == ColliderRole::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= moves ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     object->setCollisionFlags(flags);
+    if (!entry.inBroadphase) {
+        entry.object = std::move(object);
+        return;
+    }
     dynamics->addCollisionObject(object.get());
     // Fixed objects rest so that sleeping bodies on them cost nothing; moving ones never rest.
     object->forceActivationState(moves ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -159,7 +171,7 @@ void PhysicsWorld::Impl::detachCollider(int slot) {
         dynamics->updateSingleAabb(owner.body.get());
     }
     if (entry.object) {
-        dynamics->removeCollisionObject(entry.object.get());
+        if (entry.inBroadphase) dynamics->removeCollisionObject(entry.object.get());
         entry.object.reset();
     }
     entry.shape = BuiltShape{};
@@ -324,6 +336,11 @@ bool PhysicsWorld::Impl::buildJoint(JointEntry& entry) {
     entry.bodyA = own->physicsSlot_;
     entry.constraint->setLimit(toRadians(joint.swingLimit1), toRadians(joint.swingLimit2),
                                toRadians(joint.twistLimit));
+    // A chain of light bones drifts apart at its pivots under the world's soft defaults: the
+    // pivot error is corrected almost fully each step, with more solver passes for the joint.
+    for (int axis = 0; axis < 3; ++axis)
+        entry.constraint->setParam(BT_CONSTRAINT_ERP, kJointPivotCorrection, axis);
+    entry.constraint->setOverrideNumSolverIterations(kJointSolverIterations);
     dynamics->addConstraint(entry.constraint.get(), true);
     return true;
 }

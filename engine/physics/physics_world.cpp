@@ -52,7 +52,7 @@ PhysicsWorld::Impl::~Impl() {
         if (RigidBody* component = body.ref.get()) component->physicsSlot_ = -1;
     }
     for (ColliderEntry& collider : colliders) {
-        if (collider.object) dynamics->removeCollisionObject(collider.object.get());
+        if (collider.object && collider.inBroadphase) dynamics->removeCollisionObject(collider.object.get());
         if (Collider* component = collider.ref.get()) component->physicsSlot_ = -1;
     }
     colliders.clear();
@@ -197,8 +197,10 @@ void PhysicsWorld::Impl::pullCollider(int slot) {
     ColliderEntry& entry = colliders[slot];
     Collider* collider = entry.ref.get();
     if (!collider) return;
-    bool isTrigger = entry.role != ColliderRole::Mover && collider->isTrigger;
-    if (isTrigger != entry.trigger || !(shapeKeyOf(*collider) == entry.key)) {
+    const bool isMover = entry.role == ColliderRole::Mover;
+    bool isTrigger = !isMover && collider->isTrigger;
+    if (isTrigger != entry.trigger || listedInBroadphase(*collider, isMover) != entry.inBroadphase ||
+        !(shapeKeyOf(*collider) == entry.key)) {
         detachCollider(slot);
         attachCollider(slot);
         return;
@@ -207,7 +209,7 @@ void PhysicsWorld::Impl::pullCollider(int slot) {
     if (layer != entry.layer) {
         entry.layer = layer;
         if (entry.object) {
-            dynamics->refreshBroadphaseProxy(entry.object.get());
+            if (entry.inBroadphase) dynamics->refreshBroadphaseProxy(entry.object.get());
         } else {
             BodyEntry& owner = bodies[entry.body];
             owner.childLayers = 0;
@@ -230,6 +232,7 @@ void PhysicsWorld::Impl::pullCollider(int slot) {
         }
         return;
     }
+    if (!entry.inBroadphase) return; // posed when a query tests it
     entry.object->setWorldTransform(toBullet(pose) * offset);
     dynamics->updateSingleAabb(entry.object.get());
     if (entry.object->getActivationState() == ISLAND_SLEEPING) {

@@ -10,7 +10,9 @@
 //   - BodyChild: a child of its body's compound shape;
 //   - Trigger:   its own object without contact response, moved along with its node;
 //   - Mover:     its own kinematic object, moved by CharacterMover::move.
-// A trigger or mover remembers the body it rides with, so that it never pairs with it.
+// A trigger or mover remembers the body it rides with, so that it never pairs with it. A trigger
+// whose collider asks to stay out of the broadphase keeps its object out of the library world:
+// the step never sees it and queries that collide with triggers test it one by one.
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider_geometry.h"
@@ -34,6 +36,7 @@ struct ColliderEntry {
     ColliderRole role = ColliderRole::Static;
     int layer = 0;
     bool trigger = false;
+    bool inBroadphase = true; // false: a trigger whose object is not in the library world
     ShapeKey key;
     BuiltShape shape;
     std::unique_ptr<btCollisionObject> object; // all roles but BodyChild
@@ -73,6 +76,8 @@ struct JointEntry {
 };
 
 JointSettings settingsOf(const ConeTwistJoint& joint);
+// Whether the collider's object goes into the library world's broadphase.
+bool listedInBroadphase(const Collider& collider, bool isMover);
 
 struct QueryFilter {
     LayerMask mask;
@@ -176,6 +181,9 @@ struct PhysicsWorld::Impl {
                                    bool all) const;
     std::vector<Collider*> overlap(btCollisionShape& shape, const btTransform& pose,
                                    const QueryFilter& filter) const;
+    // Calls `test(object)` for each matching trigger kept out of the broadphase, posed as of the
+    // last pull, when the filter collides with triggers.
+    template <class Test> void forEachUnlisted(const QueryFilter& filter, Test&& test) const;
     // The nearest solid, layer-colliding hit of the mover's capsule swept from `from` to `to`.
     std::optional<SweepHit> sweepMover(int moverSlot, const Vec3& from, const Vec3& to) const;
     void placeMover(int moverSlot, const Vec3& nodePosition);

@@ -114,6 +114,15 @@ void KxBullet::ResetPooling() {
 
 void KxBullet::onEnable() {
     physicsPushPending_ = UsePhysicsToTranslate && !isGrenade;
+    if (!UsePhysicsToTranslate) keepTriggersOutOfBroadphase();
+}
+
+// Its hits come from the look-ahead ray, which ignores triggers; its own triggers then need no
+// pairs, and thousands in flight would otherwise fill the broadphase that every ray walks.
+void KxBullet::keepTriggersOutOfBroadphase() {
+    for (Collider* collider : object().getComponents<Collider>()) {
+        if (collider->isTrigger) collider->inBroadphase = false;
+    }
 }
 
 void KxBullet::update() {
@@ -157,10 +166,11 @@ float KxBullet::lookAheadDistance() const {
 // Colliders tagged "Bullets" or "MainCamera" are looked through in the same cast, so a shot of
 // several projectiles launched together does not hide what lies behind its neighbours.
 void KxBullet::lookAhead() {
-    if (alreadyDestroyed || normalizeOrZero(fwd) == kZero3) return;
+    const Vec3 direction = normalizeOrZero(fwd);
+    if (alreadyDestroyed || direction == kZero3) return;
     auto* physics = world().findSystem<PhysicsWorld>();
     if (!physics) return;
-    const Ray ray{node().position(), normalizeOrZero(fwd)};
+    const Ray ray{node().position(), direction};
     const LayerMask layers = hit::defaultRayLayers(world());
     std::optional<RayHit> found = physics->raycast(ray, lookAheadDistance(), layers, QueryTriggers::Ignore);
     if (!found) return;

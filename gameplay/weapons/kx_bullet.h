@@ -5,7 +5,8 @@
 // ahead for what it will meet within the next two frames, deals damage by team rules (in a
 // radius when it explodes), leaves an impact effect and a decal, and then goes back to its
 // weapon's pool or destroys itself. A grenade is moved by physics and explodes when its fuse
-// runs out.
+// runs out. A projectile that moves by its own ray keeps its trigger colliders out of the
+// physics broadphase, where they would cost every step and every other projectile's ray.
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
@@ -76,6 +77,7 @@ public:
 
 private:
     std::vector<engine::Ref<engine::Collider>> collidersInBlast(const engine::Vec3& center) const;
+    void keepTriggersOutOfBroadphase();
     void move();
     void pushByPhysics();
     void lookAhead();

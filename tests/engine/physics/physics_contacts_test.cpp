@@ -101,6 +101,27 @@ TEST_F(PhysicsContacts, GrowingSphereAndTriggerPairs) {
     EXPECT_EQ(ballLog->count("enter OtherZone"), 1);
 }
 
+// Out of the broadphase a trigger pairs with nothing; the switch may be flipped at any time, and
+// flipping it off ends the pairs it had.
+TEST_F(PhysicsContacts, TriggersOutOfTheBroadphaseReportNoContacts) {
+    Collider& trigger = *zone->getComponent<Collider>();
+    trigger.inBroadphase = false;
+    ball->node().setPosition({0, 0, 0});
+    world.step(2);
+    EXPECT_TRUE(zoneLog->events.empty());
+    EXPECT_TRUE(ballLog->events.empty());
+
+    trigger.inBroadphase = true;
+    world.step();
+    EXPECT_EQ(zoneLog->events, std::vector<std::string>{"enter Ball"});
+    EXPECT_EQ(ballLog->events, std::vector<std::string>{"enter Zone"});
+
+    trigger.inBroadphase = false;
+    world.step(2);
+    EXPECT_EQ(zoneLog->events, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+    EXPECT_EQ(ballLog->events, (std::vector<std::string>{"enter Zone", "exit Zone"}));
+}
+
 TEST_F(PhysicsContacts, CallbacksReachTheBodyObjectOfAChildCollider) {
     SceneObject& hand = world.object("Hand", ball);
     auto* palm = hand.addComponent<SphereCollider>();

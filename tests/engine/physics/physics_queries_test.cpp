@@ -66,6 +66,51 @@ TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {
               1u);
 }
 
+// A trigger kept out of the broadphase answers every query exactly as one in it does, and one
+// moved by code is found where the last step left it.
+TEST_F(PhysicsQueries, TriggersOutOfTheBroadphaseAnswerQueriesThatAskForTriggers) {
+    const QueryTriggers collide = QueryTriggers::Collide;
+    for (const bool inBroadphase : {true, false}) {
+        SCOPED_TRACE(inBroadphase ? "in the broadphase" : "out of it");
+        const float x = inBroadphase ? 0.0f : 20.0f;
+        SceneObject& zone = scene.sphere("Zone", {x, 0, 3}, 1.0f, true);
+        zone.getComponent<Collider>()->inBroadphase = inBroadphase;
+        SceneObject& wall = scene.box("Wall", {x, 0, 10}, {4, 4, 1});
+        PhysicsWorld& physics = scene.physics();
+        const Ray ray{{x, 0, 0}, kForward};
+
+        EXPECT_EQ(physics.raycast(ray)->object, wall.ref());
+        std::optional<RayHit> hit = physics.raycast(ray, kInfinity, LayerMask::all(), collide);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, zone.ref());
+        EXPECT_NEAR(hit->distance, 2.0f, 1e-3f);
+        EXPECT_TRUE(nearlyEqual(hit->normal, kBack, 1e-3f));
+        EXPECT_FALSE(physics.raycast(ray, 1.9f, LayerMask::all(), collide));
+        EXPECT_FALSE(physics.raycast(ray, kInfinity, LayerMask{0u}, collide));
+
+        std::vector<RayHit> all = physics.raycastAll(ray, kInfinity, LayerMask::all(), collide);
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0].object, zone.ref());
+        EXPECT_EQ(all[1].object, wall.ref());
+
+        std::optional<RayHit> swept = physics.sphereCast(ray, 0.5f, kInfinity, LayerMask::all(), collide);
+        ASSERT_TRUE(swept);
+        EXPECT_EQ(swept->object, zone.ref());
+        EXPECT_NEAR(swept->distance, 1.5f, 1e-2f);
+
+        EXPECT_TRUE(physics.overlapSphere({x, 0, 3.0f}, 0.5f).empty());
+        EXPECT_EQ(physics.overlapSphere({x, 1.2f, 3.0f}, 0.5f, LayerMask::all(), collide).size(), 1u);
+        EXPECT_TRUE(physics.overlapSphere({x, 1.6f, 3.0f}, 0.5f, LayerMask::all(), collide).empty());
+
+        zone.node().setPosition({x, 0, 6});
+        world.step();
+        hit = physics.raycast(ray, kInfinity, LayerMask::all(), collide);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, zone.ref());
+        EXPECT_NEAR(hit->distance, 5.0f, 1e-3f);
+    }
+}
+
 TEST_F(PhysicsQueries, LayerMaskSelectsColliders) {
     SceneObject& near = scene.box("Near", {0, 0, 3}, {1, 1, 1});
     near.setLayer(8);

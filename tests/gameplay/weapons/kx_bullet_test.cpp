@@ -66,6 +66,29 @@ TEST_F(KxBulletTest, FliesThroughBulletsTaggedCollidersAndTriggers) {
     EXPECT_FALSE(handle); // ended at the enemy
 }
 
+// Only a projectile that moves by its own ray leaves the broadphase; queries that look for
+// triggers still find it exactly where it flies.
+TEST_F(KxBulletTest, RayMovedProjectilesKeepTheirTriggersOutOfTheBroadphase) {
+    for (const bool pushed : {false, true}) {
+        SCOPED_TRACE(pushed ? "moved by physics" : "moved by its ray");
+        const float x = pushed ? 10.0f : 0.0f;
+        KxBullet& bullet =
+            launch(projectileTemplate(pushed ? "Pushed" : "Flying", {{"UsePhysicsToTranslate", pushed}}),
+                   Vec3(x, 1.0f, 0.0f), Vec3(x, 1.0f, 10.0f), 0, 0.5f);
+        world.step(4);
+        EXPECT_EQ(bullet.getComponent<Collider>()->inBroadphase, pushed);
+        bullet.setEnabled(false); // held still for one step, so that queries see where it is
+        world.step();
+        const Vec3 at = bullet.node().position();
+        if (!pushed) EXPECT_GT(at.z, 1.0f); // it has flown
+        std::optional<RayHit> hit = w().system<PhysicsWorld>().raycast(
+            Ray{at + Vec3(0.0f, 4.0f, 0.0f), kDown}, kInfinity, LayerMask::all(), QueryTriggers::Collide);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, bullet.objectRef());
+        EXPECT_NEAR(hit->distance, 4.0f - 0.05f, 1e-3f);
+    }
+}
+
 TEST_F(KxBulletTest, AnExplosionHitsEveryColliderOfAnEnemyInItsRadius) {
     struct Case {
         int colliders;
@@ -76,8 +99,9 @@ TEST_F(KxBulletTest, AnExplosionHitsEveryColliderOfAnEnemyInItsRadius) {
         SCOPED_TRACE(c.colliders);
         kx::KxCharacter& enemy = character("Enemy" + std::to_string(c.colliders), KxActor::CHT::enemy, 1,
                                            Vec3(x, 0.0f, 3.0f), c.colliders);
-        Ref<KxBullet> rocket = &launch(projectileTemplate("Rocket", {{"RadialDamage", true}, {"DamageRadius", 3}}),
-                                       Vec3(x, 1.0f, 0.0f), Vec3(x, 1.0f, 3.0f), 0, 0.5f, 30);
+        Ref<KxBullet> rocket =
+            &launch(projectileTemplate("Rocket", {{"RadialDamage", true}, {"DamageRadius", 3}}),
+                    Vec3(x, 1.0f, 0.0f), Vec3(x, 1.0f, 3.0f), 0, 0.5f, 30);
         world.step(8);
         EXPECT_TRUE(!rocket || rocket->alreadyDestroyed);
         EXPECT_EQ(lost(enemy), c.expectedLoss);
