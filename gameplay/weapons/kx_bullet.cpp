@@ -168,10 +168,14 @@ float KxBullet::lookAheadDistance() const {
 void KxBullet::lookAhead() {
     const Vec3 direction = normalizeOrZero(fwd);
     if (alreadyDestroyed || direction == kZero3) return;
-    auto* physics = world().findSystem<PhysicsWorld>();
+    if (!physics_) {
+        physics_ = world().findSystem<PhysicsWorld>();
+        rayLayers_ = hit::defaultRayLayers(world());
+    }
+    PhysicsWorld* physics = physics_;
     if (!physics) return;
     const Ray ray{node().position(), direction};
-    const LayerMask layers = hit::defaultRayLayers(world());
+    const LayerMask layers = rayLayers_;
     std::optional<RayHit> found = physics->raycast(ray, lookAheadDistance(), layers, QueryTriggers::Ignore);
     if (!found) return;
     SceneObject* target = found->object.get();

@@ -10,9 +10,14 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/layers.h"
 
 #include <string>
 #include <vector>
+
+namespace engine {
+class PhysicsWorld;
+}
 
 namespace kx {
 
@@ -99,6 +104,11 @@ private:
     void end();
 
     bool physicsPushPending_ = false;
+    // The world's physics and the layers the look-ahead ray tests, taken on the first ray: both
+    // last as long as the world, and thousands of projectiles would otherwise look them up by
+    // type and by layer name every frame. Non-owning.
+    engine::PhysicsWorld* physics_ = nullptr;
+    engine::LayerMask rayLayers_;
 };
 
 } // namespace kx
