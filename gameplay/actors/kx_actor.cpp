@@ -260,6 +260,12 @@ void KxActor::setRendererFloat(const char* property, float value) {
     }
 }
 
+void KxActor::setRendererFloatOnChange(const char* property, float value, float& written) {
+    if (value == written) return;
+    written = value;
+    setRendererFloat(property, value);
+}
+
 void KxActor::DamageUpdate() {
     // The flash decays whether or not the actor has renderers; only the material writes need them.
     if (Damaged) {
@@ -284,8 +290,8 @@ void KxActor::temperatureStep() {
             ApplyDamagePassive(temperatureDamage);
         }
     }
-    setRendererFloat("_FrozenMix", clamp(1.0f - temperature, 0.0f, 1.0f));
-    setRendererFloat("_BurningMix", clamp(temperature - 1.0f, 0.0f, 1.0f));
+    setRendererFloatOnChange("_FrozenMix", clamp(1.0f - temperature, 0.0f, 1.0f), writtenFrozenMix_);
+    setRendererFloatOnChange("_BurningMix", clamp(temperature - 1.0f, 0.0f, 1.0f), writtenBurningMix_);
     if (SceneObject* frozen = actualFrozenVFX.get()) frozen->setActive(temperature < 1.0f);
     if (SceneObject* burning = actualBurningVFX.get()) burning->setActive(temperature > 1.0f);
 }

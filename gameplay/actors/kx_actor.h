@@ -17,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
 
+#include <limits>
 #include <vector>
 
 namespace kx {
@@ -151,12 +152,18 @@ private:
     engine::SceneObject* spawnEffect(const engine::TemplateRef& effect, bool underBloodParent,
                                      const char* name);
     void setRendererFloat(const char* property, float value);
+    // The same, skipped while `value` equals what was last written through `written` (NaN
+    // before the first write): the temperature mixes are at rest nearly always, and walking every
+    // renderer of every actor each frame to find that out dominated large crowds.
+    void setRendererFloatOnChange(const char* property, float value, float& written);
 
     int actualXP = 0;
     int actualXPLevel = 0;
     int killerPlyrNmbr = 0;
     float actualLvlDamagePlusFactor = 1.0f;
     engine::ObjectRef actualHUDGO;
+    float writtenFrozenMix_ = std::numeric_limits<float>::quiet_NaN();
+    float writtenBurningMix_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 } // namespace kx
