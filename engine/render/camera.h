@@ -22,6 +22,7 @@ namespace engine {
 struct PixelRect {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
     bool contains(const Vec2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 

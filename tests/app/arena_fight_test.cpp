@@ -1,11 +1,10 @@
-#include "app/game_session.h"
 #include "engine/scene/world.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/characters/kx_character_ragdoll.h"
 #include "gameplay/weapons/kx_weapon.h"
-#include "support/test_world.h"
+#include "support/played_scene.h"
 
 #include <algorithm>
 #include <functional>
@@ -21,43 +20,17 @@ using kx::KxWeapon;
 // the keyboard plays it: W runs, Space rolls, F fires at the nearest target the player turns to,
 // R reloads, Tab changes weapon, G throws a grenade, S walks back and V strikes with the machete.
 // The checkpoints follow that file's times (60 frames a second).
-class ArenaFightTest : public ::testing::Test {
+class ArenaFightTest : public test::PlayedScene {
 protected:
-    void SetUp() override {
-        options.contentDir = test::contentDir();
-        options.scene = "Arena";
-        options.inputPath = test::contentDir() + "/input/arena.json";
-        std::string error;
-        ASSERT_TRUE(session.start(options, error)) << error;
-        session.world().log().setConsoleEnabled(false);
-        session.world().log().startCapture();
-        player = character("Player1");
-        ASSERT_TRUE(player);
-    }
+    void SetUp() override { play("Arena", "arena.json"); }
 
-    World& world() { return session.world(); }
-    void runUntil(double seconds, const std::function<void()>& eachFrame = {}) {
-        while (world().time().time < seconds - 1e-6) {
-            session.step(1.0f / 60.0f);
-            if (eachFrame) eachFrame();
-        }
-    }
-    KxCharacter* character(const char* name) {
-        SceneObject* object = world().find(name);
-        return object ? object->getComponent<KxCharacter>() : nullptr;
-    }
     KxWeapon& activeWeapon() {
         KxWeapon* weapon = player->characterInventory->activeSlotWeapon();
         EXPECT_NE(weapon, nullptr);
         return *weapon;
     }
-    Vec3 playerPosition() { return player->model()->node().position(); }
     // Dead, or already gone with its body (soldiers and robots blown apart are destroyed).
     static bool down(const Ref<KxCharacter>& target) { return !target || target->isDead; }
-
-    kx::RunOptions options;
-    kx::GameSession session;
-    Ref<KxCharacter> player;
 };
 
 TEST_F(ArenaFightTest, ThePlayerRunsRollsAndFiresEveryWeaponAtItsTarget) {

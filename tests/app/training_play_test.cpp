@@ -1,4 +1,3 @@
-#include "app/game_session.h"
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
@@ -7,7 +6,7 @@
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/weapons/kx_weapon.h"
-#include "support/test_world.h"
+#include "support/played_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -17,43 +16,18 @@ using namespace engine;
 using kx::KxCharacter;
 
 // Training played from content/input/training.json, through the same input path as the
-// devices: the keys W and A run the player north toward the yard, a finger holds the on-screen
-// fire button at the sentry, then pad 1's right trigger fires at the next soldier. The times
+// devices: the key W runs the player north toward the yard (the level's camera looks north), a finger holds
+// the on-screen fire button at the sentry, then pad 1's right trigger fires at the next soldier. The times
 // below follow that file (60 frames a second).
-class TrainingPlayTest : public ::testing::Test {
+class TrainingPlayTest : public test::PlayedScene {
 protected:
-    void SetUp() override {
-        options.contentDir = test::contentDir();
-        options.scene = "Training";
-        options.inputPath = test::contentDir() + "/input/training.json";
-        std::string error;
-        ASSERT_TRUE(session.start(options, error)) << error;
-        session.world().log().setConsoleEnabled(false);
-        session.world().log().startCapture();
-        player = character("Player1");
-        ASSERT_TRUE(player);
-    }
+    void SetUp() override { play("Training", "training.json"); }
 
-    World& world() { return session.world(); }
-    void runUntil(double seconds) {
-        while (world().time().time < seconds - 1e-6)
-            session.step(kFrame);
-    }
-    KxCharacter* character(const char* name) {
-        SceneObject* object = world().find(name);
-        return object ? object->getComponent<KxCharacter>() : nullptr;
-    }
-    Vec3 playerPosition() { return player->model()->node().position(); }
     static std::string hudText(const ObjectRef& widget) {
         const SceneObject* object = widget.get();
         const Text* text = object ? object->getComponentInChildren<Text>(true) : nullptr;
         return text ? text->text : std::string();
     }
-
-    static constexpr float kFrame = 1.0f / 60.0f;
-    kx::RunOptions options;
-    kx::GameSession session;
-    Ref<KxCharacter> player;
 };
 
 TEST_F(TrainingPlayTest, KeysRunTouchAndPadFireAndTheSentryFalls) {
@@ -62,7 +36,7 @@ TEST_F(TrainingPlayTest, KeysRunTouchAndPadFireAndTheSentryFalls) {
     ASSERT_TRUE(sentry && nextGuard);
     const Vec3 start = playerPosition();
 
-    // W and A together run north through the camera's 45 degree turn.
+    // W runs north, the way the level's camera looks.
     runUntil(2.1);
     const Vec3 run = playerPosition() - start;
     EXPECT_GT(run.z, 3.0f);

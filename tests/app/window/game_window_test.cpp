@@ -51,20 +51,27 @@ bool openWindow(engine::GameWindow& window) {
     return window.open(windowOptions);
 }
 
+// The Training level started in a hidden 1280x720 game window, as the game starts it.
+class TrainingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
+        kx::RunOptions options;
+        options.contentDir = test::contentDir();
+        options.scene = "Training";
+        std::string error;
+        ASSERT_TRUE(session.start(options, error)) << error;
+        window.syncScreen(session.world());
+    }
+
+    engine::GameWindow window;
+    kx::GameSession session;
+};
+
 // The Training level as the game shows it at 1280x720 after a second of play, written to PNG by
 // the window and read back: the level, coloured characters and a HUD must reach the pixels.
-TEST(GameScreenshotTest, TrainingShowsTheLevelColouredCharactersAndTheHud) {
-    engine::GameWindow window;
-    if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
-
-    kx::RunOptions options;
-    options.contentDir = test::contentDir();
-    options.scene = "Training";
-    kx::GameSession session;
-    std::string error;
-    ASSERT_TRUE(session.start(options, error)) << error;
+TEST_F(TrainingWindowTest, TrainingShowsTheLevelColouredCharactersAndTheHud) {
     engine::World& world = session.world();
-    window.syncScreen(world);
     for (int frame = 0; frame < 60; ++frame)
         session.step(1.0f / 60.0f);
     window.drawFrame(world);
@@ -127,25 +134,15 @@ engine::Vec2 centreOf(engine::World& world, const char* name) {
     const engine::SceneObject* object = world.find(name);
     EXPECT_NE(object, nullptr) << name;
     if (!object) return {0.0f, 0.0f};
-    const engine::PixelRect rect = object->getComponent<engine::RectTransform>()->screenRect();
-    return {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    return object->getComponent<engine::RectTransform>()->screenRect().center();
 }
 
 // Without a touch screen the mouse stands in for one finger: through SDL's own event queue and
 // the window's input source, a drag on the on-screen stick runs the player and a press on FIRE
 // shoots, with no key touched.
-TEST(GameWindowInputTest, TheMouseDrivesTheOnScreenStickAndButtons) {
-    engine::GameWindow window;
-    if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
-    kx::RunOptions options;
-    options.contentDir = test::contentDir();
-    options.scene = "Training";
-    kx::GameSession session;
-    std::string error;
-    ASSERT_TRUE(session.start(options, error)) << error;
+TEST_F(TrainingWindowTest, TheMouseDrivesTheOnScreenStickAndButtons) {
     engine::World& world = session.world();
     world.system<engine::InputSystem>().setSource(window.createInputSource());
-    window.syncScreen(world);
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) {
             window.pumpEvents();

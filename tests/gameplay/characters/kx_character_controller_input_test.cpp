@@ -79,8 +79,7 @@ protected:
     void touchButton(const char* name, bool down, int finger = 3) {
         SceneObject* button = world->find(name);
         ASSERT_NE(button, nullptr) << name;
-        const PixelRect rect = button->getComponent<RectTransform>()->screenRect();
-        const Vec2 centre(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f);
+        const Vec2 centre = button->getComponent<RectTransform>()->screenRect().center();
         input.touch(down ? InputEvent::Type::TouchBegan : InputEvent::Type::TouchEnded, finger, centre);
     }
 

@@ -27,10 +27,6 @@ const ButtonCase kButtons[] = {
     {"BtnFire", "FIRE"}, {"BtnJump", "JUMP"}, {"BtnBomb", "BOMB"}, {"BtnOpen", "OPEN"}, {"BtnTake", "TAKE"},
 };
 
-Vec2 centreOf(const PixelRect& r) {
-    return {r.x + r.width / 2, r.y + r.height / 2};
-}
-
 bool overlap(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -51,7 +47,7 @@ protected:
         return *found;
     }
     Vec2 centre(const char* name) {
-        return centreOf(button(name).getComponent<engine::RectTransform>()->screenRect());
+        return button(name).getComponent<engine::RectTransform>()->screenRect().center();
     }
     bool held(const char* name) { return button(name).getComponent<ButtonClick>()->ButtonStatus; }
 
