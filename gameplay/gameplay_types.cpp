@@ -4,6 +4,7 @@
 #include "gameplay/actors/kx_actor.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/ai/kx_waypoints_route.h"
 #include "gameplay/camera_hud/kx_3rd_person_camera.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/camera_hud/kx_top_down_camera.h"
@@ -44,6 +45,7 @@ void registerGameplayTypes() {
     registerType<kx::KxCharacterPosses>();
     registerType<kx::KxCharacterWeapons>();
     registerType<kx::KxAIController>();
+    registerType<kx::KxWaypointsRoute>();
     registerType<kx::KxActorHUD>();
     registerType<kx::KxTopDownCamera>();
     registerType<kx::KxTopDownMutiplayerCam>();
