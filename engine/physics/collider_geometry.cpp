@@ -40,15 +40,27 @@ ShapeKey shapeKeyOf(const Collider& collider) {
     key.scale = collider.node().lossyScale();
     key.offset = collider.center * key.scale;
     Vec3 s = glm::abs(key.scale);
-    if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-        key.dimensions = glm::max(box->size, Vec3(0.0f)) * 0.5f * s;
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-        key.dimensions = {std::max(sphere->radius, 0.0f) * std::max({s.x, s.y, s.z}), 0.0f, 0.0f};
-    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
-        key.dimensions =
-            scaledCapsule(capsule->radius, capsule->height, static_cast<int>(capsule->direction), s);
-    } else if (auto* mover = dynamic_cast<const CharacterMover*>(&collider)) {
-        key.dimensions = scaledCapsule(mover->radius, mover->height, 1, s);
+    // Every step computes the key of every collider: the kind names the class, so only the two
+    // capsule classes need telling apart.
+    switch (key.kind) {
+    case ColliderShape::Box:
+        key.dimensions = glm::max(static_cast<const BoxCollider&>(collider).size, Vec3(0.0f)) * 0.5f * s;
+        break;
+    case ColliderShape::Sphere:
+        key.dimensions = {std::max(static_cast<const SphereCollider&>(collider).radius, 0.0f) *
+                              std::max({s.x, s.y, s.z}),
+                          0.0f, 0.0f};
+        break;
+    case ColliderShape::Capsule:
+        if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+            key.dimensions =
+                scaledCapsule(capsule->radius, capsule->height, static_cast<int>(capsule->direction), s);
+        } else if (auto* mover = dynamic_cast<const CharacterMover*>(&collider)) {
+            key.dimensions = scaledCapsule(mover->radius, mover->height, 1, s);
+        }
+        break;
+    case ColliderShape::Mesh:
+        break;
     }
     return key;
 }

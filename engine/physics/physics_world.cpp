@@ -28,6 +28,29 @@ Pose worldPoseOf(const SceneObject& object) {
     return {object.node().position(), object.node().rotation()};
 }
 
+// Colliders ahead of the one being pulled whose memory is requested early; far enough to cover a
+// miss to main memory at the pull's pace, near enough to stay in the cache until used.
+constexpr size_t kPullAhead = 16;
+constexpr size_t kCacheLine = 64; // bytes
+
+// Requests the cache lines of `bytes` bytes from `address` on.
+void prefetchBytes(const void* address, size_t bytes) {
+    const char* first = static_cast<const char*>(address);
+    for (size_t offset = 0; offset < bytes; offset += kCacheLine)
+        __builtin_prefetch(first + offset);
+}
+
+void prefetchComponent(const ColliderEntry& entry) {
+    if (!entry.live) return;
+    if (const Collider* collider = entry.ref.get()) prefetchBytes(collider, 2 * kCacheLine);
+}
+
+// The collider's node, which holds its pose.
+void prefetchNode(const ColliderEntry& entry) {
+    if (!entry.live) return;
+    if (const Collider* collider = entry.ref.get()) prefetchBytes(&collider->node(), 2 * kCacheLine);
+}
+
 } // namespace
 
 PhysicsWorld::Impl::Impl(World& world) : world(world) {
@@ -160,9 +183,7 @@ void PhysicsWorld::Impl::pullNodePoses(float dt) {
         for (int i = 0; i < objects.size(); ++i)
             dynamics->refreshBroadphaseProxy(objects[i]);
     }
-    for (size_t slot = 0; slot < colliders.size(); ++slot) {
-        if (colliders[slot].live) pullCollider(static_cast<int>(slot));
-    }
+    pullColliders();
     for (BodyEntry& body : bodies) {
         if (body.live) pullBody(body, dt);
     }
@@ -171,6 +192,18 @@ void PhysicsWorld::Impl::pullNodePoses(float dt) {
     }
     recentColliders.clear();
     recentBodies.clear();
+}
+
+// Each pull reads the collider's component and its node, scattered over the heap, and with
+// thousands of colliders those reads miss the cache nearly every time. The components are
+// fetched kPullAhead slots ahead and their nodes half as far, so that the misses overlap.
+void PhysicsWorld::Impl::pullColliders() {
+    const size_t count = colliders.size();
+    for (size_t slot = 0; slot < count; ++slot) {
+        if (slot + kPullAhead < count) prefetchComponent(colliders[slot + kPullAhead]);
+        if (slot + kPullAhead / 2 < count) prefetchNode(colliders[slot + kPullAhead / 2]);
+        if (colliders[slot].live) pullCollider(static_cast<int>(slot));
+    }
 }
 
 void PhysicsWorld::Impl::pullRecent() {

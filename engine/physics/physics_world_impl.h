@@ -149,6 +149,7 @@ struct PhysicsWorld::Impl {
 
     // ---- the step (physics_world.cpp) ----
     void pullNodePoses(float dt);
+    void pullColliders();
     void pullCollider(int slot);
     void pullBody(BodyEntry& entry, float dt);
     void pullBodyPose(BodyEntry& entry);

@@ -1,5 +1,7 @@
+#include "engine/physics/character_mover.h"
 #include "physics_scene_builder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -108,6 +110,106 @@ TEST_F(PhysicsQueries, TriggersOutOfTheBroadphaseAnswerQueriesThatAskForTriggers
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->object, zone.ref());
         EXPECT_NEAR(hit->distance, 5.0f, 1e-3f);
+    }
+}
+
+// An edit of a shape's own fields or of its node's scale rebuilds it at the next step, for every
+// kind of collider; queries before the step still see the old shape.
+TEST_F(PhysicsQueries, ShapeEditsOfEveryKindAreSeenAfterTheStep) {
+    struct Case {
+        const char* name;
+        std::function<Collider&(SceneObject&)> add;
+        std::function<void(Collider&)> edit;
+        float before, after; // distance from the ray's start to the shape's near side
+    };
+    const std::vector<Case> cases = {
+        {"box size", [](SceneObject& o) -> Collider& { return *o.addComponent<BoxCollider>(); },
+         [](Collider& c) {
+             static_cast<BoxCollider&>(c).size = {1, 1, 3};
+         },
+         4.5f, 3.5f},
+        {"sphere radius",
+         [](SceneObject& o) -> Collider& {
+             auto* sphere = o.addComponent<SphereCollider>();
+             sphere->radius = 0.5f;
+             return *sphere;
+         },
+         [](Collider& c) { static_cast<SphereCollider&>(c).radius = 1.5f; }, 4.5f, 3.5f},
+        {"node scale", [](SceneObject& o) -> Collider& { return *o.addComponent<BoxCollider>(); },
+         [](Collider& c) {
+             c.node().setLocalScale({1, 1, 3});
+         },
+         4.5f, 3.5f},
+        {"collider centre", [](SceneObject& o) -> Collider& { return *o.addComponent<BoxCollider>(); },
+         [](Collider& c) {
+             c.center = {0, 0, -2};
+         },
+         4.5f, 2.5f},
+        {"capsule axis",
+         [](SceneObject& o) -> Collider& {
+             auto* capsule = o.addComponent<CapsuleCollider>();
+             capsule->radius = 0.5f;
+             capsule->height = 4.0f;
+             return *capsule;
+         },
+         [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = CapsuleAxis::Z; }, 4.5f, 3.0f},
+        {"mover radius", [](SceneObject& o) -> Collider& { return *o.addComponent<CharacterMover>(); },
+         [](Collider& c) { static_cast<CharacterMover&>(c).radius = 1.5f; }, 4.5f, 3.5f},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 10.0f;
+        SceneObject& object = world.object(c.name);
+        object.node().setPosition({x, 0, 5});
+        Collider& collider = c.add(object);
+        world.step();
+        const Ray ray{{x, 0, 0}, kForward};
+        std::optional<RayHit> hit = scene.physics().raycast(ray);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, c.before, 1e-2f);
+
+        c.edit(collider);
+        EXPECT_NEAR(scene.physics().raycast(ray)->distance, c.before, 1e-2f);
+        world.step();
+        hit = scene.physics().raycast(ray);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, object.ref());
+        EXPECT_NEAR(hit->distance, c.after, 1e-2f);
+    }
+}
+
+// Every registered collider, in or out of the broadphase, follows its node at the step, however
+// many there are and wherever removed ones left free slots in between.
+TEST_F(PhysicsQueries, EveryColliderOfALargeSceneFollowsItsNode) {
+    constexpr int kCount = 75;
+    std::vector<SceneObject*> spheres;
+    for (int i = 0; i < kCount; ++i) {
+        SceneObject& sphere = scene.sphere("Sphere " + std::to_string(i), {i * 3.0f, 0, 5}, 0.5f, i % 2 == 0);
+        sphere.getComponent<Collider>()->inBroadphase = i % 4 != 0;
+        spheres.push_back(&sphere);
+    }
+    world.step();
+    for (int i : {1, 30, 31, 60}) {
+        world->destroyImmediate(*spheres[i]);
+        spheres[i] = nullptr;
+    }
+    for (SceneObject* sphere : spheres) {
+        if (sphere) sphere->node().translate({0, 0, 5});
+    }
+    world.step();
+    for (int i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(i);
+        const Ray ray{{i * 3.0f, 0, 0}, kForward};
+        std::optional<RayHit> hit =
+            scene.physics().raycast(ray, kInfinity, LayerMask::all(), QueryTriggers::Collide);
+        if (!spheres[i]) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, spheres[i]->ref());
+        EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
     }
 }
 
