@@ -18,7 +18,10 @@
 #include "gameplay/characters/kx_character_weapons.h"
 #include "gameplay/game/button_click.h"
 #include "gameplay/game/kx_game_setup.h"
+#include "gameplay/game/kx_level_settings.h"
+#include "gameplay/game/kx_player_info.h"
 #include "gameplay/game/kx_player_settings.h"
+#include "gameplay/game/kx_survival_waves_setup.h"
 #include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/ik/automatic_foot_ik.h"
 #include "gameplay/touch/joystick_movement.h"
@@ -55,6 +58,9 @@ void registerGameplayTypes() {
     registerType<kx::ButtonClick>();
     registerType<kx::KxPlayerSettings>();
     registerType<kx::KxWeaponList>();
+    registerType<kx::KxLevelSettings>();
+    registerType<kx::KxSurvivalWavesSetup>();
+    registerType<kx::KxPlayerInfo>();
     registerType<kx::AutomaticFootIK>();
     registerType<kx::KxBloodSplatter>();
     registerType<kx::KxWeapon>();

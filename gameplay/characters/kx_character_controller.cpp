@@ -155,7 +155,4 @@ void KxCharacterController::EndMelee() {
         weapon->node().setLocalRotation(fromEuler(KxCharacterInventory::kWeaponInHand));
 }
 
-// The persistent player record arrives with the settings and player-state code.
-void KxCharacterController::SavePlayerInfo(bool) {}
-
 } // namespace kx

@@ -1,8 +1,9 @@
 #pragma once
 
 // The player's character controller. Its halves live in separate source files: movement and
-// physics (kx_character_controller_movement.cpp), input and aiming, vehicles. This header
-// holds what the character and the other companions read and call.
+// physics (kx_character_controller_movement.cpp), input and aiming, vehicles, the persistent
+// player record (kx_character_controller_player_info.cpp). This header holds what the
+// character and the other companions read and call.
 //
 // The controller sits on the actor object and drives the model (`controlledCharacter`): its
 // rigid body, capsule and animator. Movement runs once per frame through Move(); the extra
@@ -31,6 +32,7 @@ class KxActorHUD;
 class KxActorUtils;
 class KxCharacter;
 class KxCharacterInventory;
+class KxPlayerInfo;
 class KxPlayerSettings;
 class KxTopDownCamera;
 class KxVehicle;
@@ -131,7 +133,15 @@ public:
     // Called by the character while it is created: companions, marker, camera rig, aim guides,
     // the model's body and the AI's player lists.
     void InitializeController();
+    // ---- the persistent player record (kx_character_controller_player_info.cpp) -----------
+    // Creates "playerInfo_" + the player number with its record and writes this player into it;
+    // every player's lives start at the settings' livesPerPlayer.
+    void CreatePlayerInfo();
+    // Writes this player's state and weapons into the persistent record (nothing without one);
+    // a death save first takes one life.
     void SavePlayerInfo(bool deathSave);
+    // Reads this player's joystick flag, health, grenades and initial weapons back.
+    void LoadPlayerInfo();
     // Every AI soldier and ally looks for the players again.
     void NotifyAI();
     // The marker under the player takes the player's settings colour.
@@ -240,6 +250,14 @@ private:
     void thirdPersonAim(engine::SceneObject* marker);
     void turnTowardUsedObject();
     void checkAimDistance();
+
+    // ---- persistent player record half ----------------------------------------------------
+    // On single-player and co-operative levels player 1 creates the record when there is none;
+    // players 2 to 4 write into an existing one.
+    void startPlayerRecord();
+    void writePlayerState(KxPlayerInfo& record, int slot) const;
+    // This player's three weapon arrays afresh, one entry per weapon slot.
+    void writeWeapons(KxPlayerInfo& record) const;
 
     // ---- movement half -------------------------------------------------------------------
     void initializeMovement();

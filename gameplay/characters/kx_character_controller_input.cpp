@@ -113,6 +113,7 @@ void KxCharacterController::InitializeController() {
             marker->setActive(false);
         }
     }
+    startPlayerRecord();
     NotifyAI();
 }
 

@@ -10,6 +10,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_ik.h"
+#include "gameplay/game/kx_player_info.h"
 #include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/weapons/kx_bullet.h"
 
@@ -108,7 +109,8 @@ void KxCharacterInventory::describe(TypeBuilder<KxCharacterInventory>& t) {
 void KxCharacterInventory::InitializeInventory() {
     charController = getComponent<KxCharacterController>();
     const KxWeaponList* catalogue = WeaponListObject.get();
-    initializeCommon(catalogue ? catalogue->weapons : std::vector<TemplateRef>{});
+    std::optional<SavedAmmunition> saved = savedAmmunition();
+    initializeCommon(catalogue ? catalogue->weapons : std::vector<TemplateRef>{}, saved ? &*saved : nullptr);
     if (meleeActive) InstantiateMeleeWeapon();
     for (SceneObject* canvas : world().findAllWithTag(tag::Canvas)) {
         canvas->node().setParent(nullptr, true);
@@ -129,12 +131,23 @@ void KxCharacterInventory::InitializeAIInventory() {
     AIInventory = true;
     AIController = getComponent<KxAIController>();
     const KxWeaponList* catalogue = WeaponListObject.get();
-    initializeCommon(catalogue ? catalogue->AIWeapons : std::vector<TemplateRef>{});
+    initializeCommon(catalogue ? catalogue->AIWeapons : std::vector<TemplateRef>{}, nullptr);
     if (useArmIK) EnableArmIK(true);
     showGrenadeCount();
 }
 
-void KxCharacterInventory::initializeCommon(const std::vector<TemplateRef>& catalogue) {
+std::optional<KxCharacterInventory::SavedAmmunition> KxCharacterInventory::savedAmmunition() const {
+    const KxCharacterController* controller = charController.get();
+    const int player = controller ? controller->playerNmb : 0;
+    KxPlayerInfo* record = KxPlayerInfo::player1(world());
+    if (!record || !world().find(KxPlayerInfo::objectName(player))) return std::nullopt;
+    std::optional<KxPlayerInfo::WeaponArrays> arrays = record->weaponArrays(player);
+    if (!arrays) return std::nullopt;
+    return SavedAmmunition{arrays->bullets, arrays->clips};
+}
+
+void KxCharacterInventory::initializeCommon(const std::vector<TemplateRef>& catalogue,
+                                            const SavedAmmunition* saved) {
     character = getComponent<KxCharacter>();
     if (KxCharacter* owner = character.get()) {
         characterHUD = owner->useHUD ? owner->actualHUD : Ref<KxActorHUD>();
@@ -145,7 +158,7 @@ void KxCharacterInventory::initializeCommon(const std::vector<TemplateRef>& cata
     Weapon.assign(slots, Ref<KxWeapon>());
     actualWeaponTypes.assign(slots, 0);
     WeaponList = catalogue;
-    if (!InitialWeapons.empty()) InstantiateWeapons();
+    if (!InitialWeapons.empty()) InstantiateWeapons(saved);
     // Armed only with something in hand: initial weapons missing from the catalogue leave none.
     Armed = activeSlotWeapon() != nullptr;
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/component.h"
 #include "gameplay/weapons/kx_weapon.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,10 @@ public:
 
 private:
     engine::SceneObject* spawnInRightHand(const engine::TemplateRef& weapon, const char* name);
-    void initializeCommon(const std::vector<engine::TemplateRef>& catalogue);
+    // `saved`, when given, restores the initial weapons' ammunition by slot.
+    void initializeCommon(const std::vector<engine::TemplateRef>& catalogue, const SavedAmmunition* saved);
+    // A player's ammunition in the persistent record, when "playerInfo_" + its number exists.
+    std::optional<SavedAmmunition> savedAmmunition() const;
     int catalogueIndexOf(const engine::TemplateRef& weaponTemplate) const;
     int firstEmptySlot() const;
     // Hides every laser sight and deactivates every weapon, then activates `slot`.

@@ -31,7 +31,7 @@ void KxPlayerSettings::describe(TypeBuilder<KxPlayerSettings>& t) {
     t.field("playerCtrlMap", &S::playerCtrlMap);
     t.field("useLives", &S::useLives);
     t.field("livesPerPlayer", &S::livesPerPlayer);
-    t.field("respawnAfterDeathTimer", &S::respawnAfterDeathTimer);
+    t.field("respawnAfterDeathTimer", &S::respawnAfterDeathTimer, engine::atLeast(0));
     t.field("useSplitScreenForMultiplayer", &S::useSplitScreenForMultiplayer);
     t.field("singlePlayerThirdPerson", &S::singlePlayerThirdPerson);
     t.field("singlePlayerCamera", &S::singlePlayerCamera);
@@ -41,12 +41,22 @@ void KxPlayerSettings::describe(TypeBuilder<KxPlayerSettings>& t) {
     t.field("SelectedTextColor", &S::SelectedTextColor);
     t.enumField("TypeSelected", &S::TypeSelected,
                 {"SinglePlayer", "Cooperative", "DeathMatch", "Survival", "TowerDefense"});
-    t.field("useSinglePlayerColor", &KxPlayerSettings::useSinglePlayerColor);
-    t.field("singlePlayerColor", &KxPlayerSettings::singlePlayerColor);
-    t.field("useCoopPlayerColor", &KxPlayerSettings::useCoopPlayerColor);
-    t.field("coopPlayerColor", &KxPlayerSettings::coopPlayerColor);
-    t.field("playerColor", &KxPlayerSettings::playerColor);
-    t.field("teamColor", &KxPlayerSettings::teamColor);
+    t.field("availableCharacters", &S::availableCharacters);
+    t.field("selectedCharacters", &S::selectedCharacters);
+    t.field("playersInGame", &S::playersInGame);
+    t.field("finalPlayerCount", &S::finalPlayerCount, engine::between(0, kPlayerSlots));
+    t.field("GameType", &S::GameType);
+    t.field("useSinglePlayerColor", &S::useSinglePlayerColor);
+    t.field("singlePlayerColor", &S::singlePlayerColor);
+    t.field("useCoopPlayerColor", &S::useCoopPlayerColor);
+    t.field("coopPlayerColor", &S::coopPlayerColor);
+    t.field("playerColor", &S::playerColor);
+    t.field("teamColor", &S::teamColor);
+    t.field("AlwaysShowPickups", &S::AlwaysShowPickups);
+    t.field("ActivePickupColor", &S::ActivePickupColor);
+    t.field("InactivePickupColor", &S::InactivePickupColor);
+    t.field("showPickupText", &S::showPickupText);
+    t.field("PickupTextColor", &S::PickupTextColor);
 }
 
 } // namespace kx

@@ -6,6 +6,7 @@
 #include "engine/content/asset.h"
 #include "engine/core/math.h"
 #include "engine/scene/object_ref.h"
+#include "gameplay/game/flag_list_field.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ public:
     static void describe(engine::TypeBuilder<KxPlayerSettings>& t);
     // The 18 input names of the map, "Horizontal" (0) to "Melee" (17).
     static std::vector<std::string> defaultControlMap();
+    static constexpr int kPlayerSlots = 4;
 
     // The main menu's choice of game; it picks the level list.
     enum class GameMode { SinglePlayer = 0, Cooperative = 1, DeathMatch = 2, Survival = 3, TowerDefense = 4 };
@@ -35,13 +37,25 @@ public:
     engine::TemplateRef multiplayerCamera; // the shared rig the director creates
     engine::Color UnselectedTextColor{0.2f, 0.2f, 0.8f, 1.0f};
     engine::Color SelectedTextColor{0.3f, 0.8f, 0.3f, 1.0f};
+    // SinglePlayer and Cooperative make player 1 create the persistent player record.
     GameMode TypeSelected = GameMode::SinglePlayer;
+    std::vector<engine::TemplateRef> availableCharacters; // offered in player selection
+    // Written by player selection: the character of each slot and the slots that take part.
+    std::vector<engine::TemplateRef> selectedCharacters;
+    std::vector<bool> playersInGame;
+    int finalPlayerCount = 0; // players that joined in player selection
+    int GameType = 0;         // kept as content data; nothing reads it
     bool useSinglePlayerColor = false;
     engine::Color singlePlayerColor{0, 0, 0, 0};
     bool useCoopPlayerColor = false;
     std::vector<engine::Color> coopPlayerColor;
     std::vector<engine::Color> playerColor;
     std::vector<engine::Color> teamColor;
+    bool AlwaysShowPickups = false; // pickups show their marker with nobody on them
+    engine::Color ActivePickupColor{0.2f, 1.0f, 0.2f, 1.0f};
+    engine::Color InactivePickupColor{0.3f, 0.3f, 0.3f, 0.4f};
+    bool showPickupText = false; // pickups show their name while a player stands on them
+    engine::Color PickupTextColor{0.2f, 1.0f, 0.2f, 1.0f};
 };
 
 } // namespace kx

@@ -20,6 +20,9 @@ public:
     std::string objectName = "Weapon List";     // display name only
     std::vector<engine::TemplateRef> weapons;   // player weapons, by weapon-type number
     std::vector<engine::TemplateRef> AIWeapons; // weapons of AI inventories
+
+    // Every entry of both tables must be a template carrying a KxWeapon.
+    bool onLoaded(std::string& path, std::string& reason) override;
 };
 
 } // namespace kx
