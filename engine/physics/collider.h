@@ -33,6 +33,10 @@ public:
     // exactly, one by one, by queries that collide with triggers (a cost linear in the number of
     // colliders). Meant for many small triggers moved every frame, such as projectiles that find
     // their hits with their own rays. No effect on solid colliders.
+    // The step does not pose such a trigger: a query that collides with triggers takes its
+    // shape, layer and pose from it and its node when it runs, so it is exact as of the query
+    // (other colliders are as of the last step). Setting isTrigger off or inBroadphase back on
+    // is seen at the next step, or by such a query before it.
     bool inBroadphase = true;
     Vec3 center{0.0f}; // local offset of the shape from the node, metres
 

@@ -228,11 +228,7 @@ bool PhysicsWorld::Impl::objectMayMatch(const btCollisionObject& object, const Q
 template <class Test> void PhysicsWorld::Impl::forEachUnlisted(const QueryFilter& filter, Test&& test) const {
     if (filter.triggers != QueryTriggers::Collide) return;
     for (const ColliderEntry& entry : colliders) {
-        if (!entry.object || entry.inBroadphase || !colliderMatches(entry, filter)) continue;
-        // The step only records such a trigger's pose; its object takes it here.
-        entry.object->setWorldTransform(toBullet(entry.nodePose) *
-                                        btTransform(btQuaternion::getIdentity(), toBullet(entry.key.offset)));
-        test(*entry.object);
+        if (entry.object && !entry.inBroadphase && colliderMatches(entry, filter)) test(*entry.object);
     }
 }
 
@@ -279,7 +275,7 @@ std::vector<RayHit> PhysicsWorld::Impl::castRay(const Ray& ray, float maxDistanc
         Vec3 normal = normalizeOrZero(toEngine(found.normal));
         if (dot(normal, direction) > 0.0f) normal = -normal; // back faces of meshes
         float distance = found.fraction * length;
-        out.push_back(makeHit(found.slot, ray.point(distance), normal, distance));
+        out.push_back(makeHit(found.slot, ray.origin + direction * distance, normal, distance));
     }
     return out;
 }

@@ -45,9 +45,10 @@ void prefetchComponent(const ColliderEntry& entry) {
     if (const Collider* collider = entry.ref.get()) prefetchBytes(collider, 2 * kCacheLine);
 }
 
-// The collider's node, which holds its pose.
+// The collider's node, which holds its pose; not read by the step for colliders out of the
+// broadphase.
 void prefetchNode(const ColliderEntry& entry) {
-    if (!entry.live) return;
+    if (!entry.live || !entry.inBroadphase) return;
     if (const Collider* collider = entry.ref.get()) prefetchBytes(&collider->node(), 2 * kCacheLine);
 }
 
@@ -123,7 +124,7 @@ LayerMask PhysicsWorld::collisionMask(int layer) const {
 
 std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask,
                                             QueryTriggers triggers) const {
-    impl_->pullRecent();
+    impl_->prepareQuery(triggers);
     std::vector<RayHit> hits = impl_->castRay(ray, maxDistance, {mask, triggers}, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
@@ -131,13 +132,13 @@ std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, L
 
 std::vector<RayHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, LayerMask mask,
                                              QueryTriggers triggers) const {
-    impl_->pullRecent();
+    impl_->prepareQuery(triggers);
     return impl_->castRay(ray, maxDistance, {mask, triggers}, true);
 }
 
 std::optional<RayHit> PhysicsWorld::sphereCast(const Ray& ray, float radius, float maxDistance,
                                                LayerMask mask, QueryTriggers triggers) const {
-    impl_->pullRecent();
+    impl_->prepareQuery(triggers);
     std::vector<RayHit> hits = impl_->castSphere(ray, radius, maxDistance, {mask, triggers}, false);
     if (hits.empty()) return std::nullopt;
     return hits.front();
@@ -145,13 +146,13 @@ std::optional<RayHit> PhysicsWorld::sphereCast(const Ray& ray, float radius, flo
 
 std::vector<RayHit> PhysicsWorld::sphereCastAll(const Ray& ray, float radius, float maxDistance,
                                                 LayerMask mask, QueryTriggers triggers) const {
-    impl_->pullRecent();
+    impl_->prepareQuery(triggers);
     return impl_->castSphere(ray, radius, maxDistance, {mask, triggers}, true);
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                    QueryTriggers triggers) const {
-    impl_->pullRecent();
+    impl_->prepareQuery(triggers);
     btSphereShape sphere(std::max(radius, 0.0f));
     return impl_->overlap(sphere, btTransform(btQuaternion::getIdentity(), toBullet(center)),
                           {mask, triggers});
@@ -160,7 +161,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
 std::vector<Collider*> PhysicsWorld::overlapBox(const Vec3& center, const Vec3& halfExtents,
                                                 const Quat& rotation, LayerMask mask,
                                                 QueryTriggers triggers) const {
-    impl_->pullRecent();
+    impl_->prepareQuery(triggers);
     btBoxShape box(toBullet(glm::max(halfExtents, Vec3(0.0f))));
     return impl_->overlap(box, btTransform(toBullet(rotation), toBullet(center)), {mask, triggers});
 }
@@ -197,13 +198,41 @@ void PhysicsWorld::Impl::pullNodePoses(float dt) {
 // Each pull reads the collider's component and its node, scattered over the heap, and with
 // thousands of colliders those reads miss the cache nearly every time. The components are
 // fetched kPullAhead slots ahead and their nodes half as far, so that the misses overlap.
+// Colliders out of the broadphase are only checked for leaving it (see pullListing).
 void PhysicsWorld::Impl::pullColliders() {
     const size_t count = colliders.size();
     for (size_t slot = 0; slot < count; ++slot) {
         if (slot + kPullAhead < count) prefetchComponent(colliders[slot + kPullAhead]);
         if (slot + kPullAhead / 2 < count) prefetchNode(colliders[slot + kPullAhead / 2]);
-        if (colliders[slot].live) pullCollider(static_cast<int>(slot));
+        const ColliderEntry& entry = colliders[slot];
+        if (!entry.live) continue;
+        if (entry.inBroadphase)
+            pullCollider(static_cast<int>(slot));
+        else
+            pullListing(static_cast<int>(slot));
     }
+}
+
+// Only trigger-colliding queries can see a collider out of the broadphase, so its shape, layer
+// and pose wait for such a query (poseUnlisted); the step only notices when its flags put it
+// back into the broadphase, where pairs and every query see it.
+void PhysicsWorld::Impl::pullListing(int slot) {
+    const Collider* collider = colliders[slot].ref.get();
+    if (!collider || !listedInBroadphase(*collider, false)) return;
+    detachCollider(slot);
+    attachCollider(slot);
+}
+
+void PhysicsWorld::Impl::poseUnlisted() {
+    for (size_t slot = 0; slot < colliders.size(); ++slot) {
+        const ColliderEntry& entry = colliders[slot];
+        if (entry.live && !entry.inBroadphase) pullCollider(static_cast<int>(slot));
+    }
+}
+
+void PhysicsWorld::Impl::prepareQuery(QueryTriggers triggers) {
+    pullRecent();
+    if (triggers == QueryTriggers::Collide) poseUnlisted();
 }
 
 void PhysicsWorld::Impl::pullRecent() {
@@ -265,8 +294,8 @@ void PhysicsWorld::Impl::pullCollider(int slot) {
         }
         return;
     }
-    if (!entry.inBroadphase) return; // posed when a query tests it
     entry.object->setWorldTransform(toBullet(pose) * offset);
+    if (!entry.inBroadphase) return; // no bounds to keep, no pairs to wake
     dynamics->updateSingleAabb(entry.object.get());
     if (entry.object->getActivationState() == ISLAND_SLEEPING) {
         // A fixed collider moved by code: awake for one step so that resting bodies notice.

@@ -11,7 +11,8 @@
 //   4. contacts: trigger and collision pairs are compared with the last step's and their
 //      enter / stay / exit callbacks dispatched in the order of the pair members' registration.
 //
-// Queries see the world as of the last pull (or as colliders were registered since).
+// Queries see the world as of the last pull (or as colliders were registered since); triggers
+// kept out of the broadphase (Collider::inBroadphase) as of the query itself.
 // Every result is ordered by distance, ties (and overlap results) by registration order.
 
 #include "engine/core/math.h"

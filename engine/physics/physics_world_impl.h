@@ -12,7 +12,8 @@
 //   - Mover:     its own kinematic object, moved by CharacterMover::move.
 // A trigger or mover remembers the body it rides with, so that it never pairs with it. A trigger
 // whose collider asks to stay out of the broadphase keeps its object out of the library world:
-// the step never sees it and queries that collide with triggers test it one by one.
+// the step neither poses nor pairs it (it only notices the collider asking back in), and queries
+// that collide with triggers pose it from its node and test it one by one.
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider_geometry.h"
@@ -151,6 +152,14 @@ struct PhysicsWorld::Impl {
     void pullNodePoses(float dt);
     void pullColliders();
     void pullCollider(int slot);
+    // The step's check of a collider out of the broadphase: re-attached once its flags list it.
+    void pullListing(int slot);
+    // Brings every collider out of the broadphase up to date with its component and node:
+    // flags, shape, layer and pose, as pullCollider does for the others at the step.
+    void poseUnlisted();
+    // What every query does first: pulls the recently registered, and the colliders out of the
+    // broadphase when the query can see them.
+    void prepareQuery(QueryTriggers triggers);
     void pullBody(BodyEntry& entry, float dt);
     void pullBodyPose(BodyEntry& entry);
     void pullJoint(JointEntry& entry);
@@ -182,8 +191,8 @@ struct PhysicsWorld::Impl {
                                    bool all) const;
     std::vector<Collider*> overlap(btCollisionShape& shape, const btTransform& pose,
                                    const QueryFilter& filter) const;
-    // Calls `test(object)` for each matching trigger kept out of the broadphase, posed as of the
-    // last pull, when the filter collides with triggers.
+    // Calls `test(object)` for each matching trigger kept out of the broadphase, as posed by the
+    // query's poseUnlisted, when the filter collides with triggers.
     template <class Test> void forEachUnlisted(const QueryFilter& filter, Test&& test) const;
     // The nearest solid, layer-colliding hit of the mover's capsule swept from `from` to `to`.
     std::optional<SweepHit> sweepMover(int moverSlot, const Vec3& from, const Vec3& to) const;

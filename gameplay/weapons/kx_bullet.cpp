@@ -126,14 +126,14 @@ void KxBullet::keepTriggersOutOfBroadphase() {
 }
 
 void KxBullet::update() {
+    const float dt = time().deltaTime;
     if (UsePhysicsToTranslate) {
         pushByPhysics();
     } else {
-        move();
+        move(dt);
     }
     lookAhead();
     if (alreadyDestroyed) return; // it hit something and has ended
-    const float dt = time().deltaTime;
     if (isGrenade) {
         if (explodeTimer > 0.0f) explodeTimer -= dt;
         if (explodeTimer <= 0.0f) DestroyGrenade(-kUp, node().position(), &node());
@@ -143,11 +143,11 @@ void KxBullet::update() {
     if (timeToLive <= 0.0f) end();
 }
 
-void KxBullet::move() {
+void KxBullet::move(float dt) {
     // A slowing projectile stops changing speed once it is down to 0.01 m per frame.
-    if (BulletSpeed > 0.01f) BulletSpeed += BulletAccel * time().deltaTime;
-    node().translate(node().forward() * BulletSpeed);
-    fwd = node().forward();
+    if (BulletSpeed > 0.01f) BulletSpeed += BulletAccel * dt;
+    fwd = node().forward(); // a translation keeps the facing
+    node().translate(fwd * BulletSpeed);
 }
 
 // Physics-driven projectiles get one push per flight, along their own facing, on their first
@@ -165,16 +165,16 @@ float KxBullet::lookAheadDistance() const {
 // Finds the nearest collider within two frames of travel that does not let projectiles pass.
 // Colliders tagged "Bullets" or "MainCamera" are looked through in the same cast, so a shot of
 // several projectiles launched together does not hide what lies behind its neighbours.
+// The ray takes `fwd` as it is: the physics world normalises ray directions itself.
 void KxBullet::lookAhead() {
-    const Vec3 direction = normalizeOrZero(fwd);
-    if (alreadyDestroyed || direction == kZero3) return;
+    if (alreadyDestroyed || fwd == kZero3) return;
     if (!physics_) {
         physics_ = world().findSystem<PhysicsWorld>();
         rayLayers_ = hit::defaultRayLayers(world());
     }
     PhysicsWorld* physics = physics_;
     if (!physics) return;
-    const Ray ray{node().position(), direction};
+    const Ray ray{node().position(), fwd};
     const LayerMask layers = rayLayers_;
     std::optional<RayHit> found = physics->raycast(ray, lookAheadDistance(), layers, QueryTriggers::Ignore);
     if (!found) return;

@@ -83,7 +83,7 @@ public:
 private:
     std::vector<engine::Ref<engine::Collider>> collidersInBlast(const engine::Vec3& center) const;
     void keepTriggersOutOfBroadphase();
-    void move();
+    void move(float dt);
     void pushByPhysics();
     void lookAhead();
     void explode(engine::SceneObject* Target, const engine::Vec3& HitNormal, const engine::Vec3& HitPos);

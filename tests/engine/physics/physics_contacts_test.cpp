@@ -122,6 +122,21 @@ TEST_F(PhysicsContacts, TriggersOutOfTheBroadphaseReportNoContacts) {
     EXPECT_EQ(ballLog->events, (std::vector<std::string>{"enter Zone", "exit Zone"}));
 }
 
+// While out of the broadphase a trigger is not posed by the step; back in, it pairs from where
+// its node went in the meantime.
+TEST_F(PhysicsContacts, ATriggerMovedOutOfTheBroadphasePairsWhereItIsOnceBackIn) {
+    Collider& trigger = *zone->getComponent<Collider>();
+    trigger.inBroadphase = false;
+    world.step();
+    zone->node().setPosition(ball->node().position());
+    world.step();
+    EXPECT_TRUE(zoneLog->events.empty());
+    trigger.inBroadphase = true;
+    world.step();
+    EXPECT_EQ(zoneLog->events, std::vector<std::string>{"enter Ball"});
+    EXPECT_EQ(ballLog->events, std::vector<std::string>{"enter Zone"});
+}
+
 TEST_F(PhysicsContacts, CallbacksReachTheBodyObjectOfAChildCollider) {
     SceneObject& hand = world.object("Hand", ball);
     auto* palm = hand.addComponent<SphereCollider>();

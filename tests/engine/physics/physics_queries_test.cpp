@@ -69,7 +69,7 @@ TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {
 }
 
 // A trigger kept out of the broadphase answers every query exactly as one in it does, and one
-// moved by code is found where the last step left it.
+// moved by code is found where its node went.
 TEST_F(PhysicsQueries, TriggersOutOfTheBroadphaseAnswerQueriesThatAskForTriggers) {
     const QueryTriggers collide = QueryTriggers::Collide;
     for (const bool inBroadphase : {true, false}) {
@@ -110,6 +110,121 @@ TEST_F(PhysicsQueries, TriggersOutOfTheBroadphaseAnswerQueriesThatAskForTriggers
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->object, zone.ref());
         EXPECT_NEAR(hit->distance, 5.0f, 1e-3f);
+    }
+}
+
+// The step leaves a trigger out of the broadphase alone; a query that collides with triggers
+// takes its node's pose, its shape and its layer as they are when the query runs.
+TEST_F(PhysicsQueries, TriggersOutOfTheBroadphaseAreExactAsOfTheQuery) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> edit;
+        LayerMask mask;
+        float distance; // from the ray's start, -1: no hit
+    };
+    const std::vector<Case> cases = {
+        {"node moved",
+         [](SceneObject& o) {
+             o.node().translate({0, 0, 4});
+         },
+         LayerMask::all(), 6.0f},
+        {"node turned and the centre off it",
+         [](SceneObject& o) {
+             o.getComponent<Collider>()->center = {0, 0, 1};
+             o.node().setRotation(fromEuler(0.0f, 180.0f, 0.0f));
+         },
+         LayerMask::all(), 1.0f},
+        {"radius grown", [](SceneObject& o) { o.getComponent<SphereCollider>()->radius = 1.5f; },
+         LayerMask::all(), 1.5f},
+        {"node scaled", [](SceneObject& o) { o.node().setLocalScale(Vec3(2.0f)); }, LayerMask::all(), 1.0f},
+        {"layer left the mask", [](SceneObject& o) { o.setLayer(8); }, ~LayerMask::of(8), -1.0f},
+        {"layer entered the mask", [](SceneObject& o) { o.setLayer(8); }, LayerMask::of(8), 2.0f},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 10.0f;
+        SceneObject& zone = scene.sphere(c.name, {x, 0, 3}, 1.0f, true);
+        zone.getComponent<Collider>()->inBroadphase = false;
+        world.step();
+        const Ray ray{{x, 0, 0}, kForward};
+        c.edit(zone);
+        // No step between the edit and the queries; one that ignores triggers still misses it.
+        EXPECT_FALSE(scene.physics().raycast(ray));
+        std::optional<RayHit> hit = scene.physics().raycast(ray, kInfinity, c.mask, QueryTriggers::Collide);
+        if (c.distance < 0.0f) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, zone.ref());
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        std::vector<Collider*> found =
+            scene.physics().overlapSphere({x, 0, c.distance + 0.05f}, 0.1f, c.mask, QueryTriggers::Collide);
+        EXPECT_EQ(found, std::vector<Collider*>{zone.getComponent<Collider>()});
+    }
+}
+
+// The step notices a trigger out of the broadphase that stops being a trigger, with no query
+// to pose it in between: from then on every query sees it where its node now is.
+TEST_F(PhysicsQueries, ATriggerOutOfTheBroadphaseTurnedSolidIsSeenAfterTheStep) {
+    SceneObject& zone = scene.sphere("Zone", {0, 0, 3}, 1.0f, true);
+    Collider& collider = *zone.getComponent<Collider>();
+    collider.inBroadphase = false;
+    world.step();
+    const Ray ray{{0, 0, 0}, kForward};
+    zone.node().translate({0, 0, 2});
+    collider.isTrigger = false;
+    EXPECT_FALSE(scene.physics().raycast(ray));
+    world.step();
+    std::optional<RayHit> hit = scene.physics().raycast(ray);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, zone.ref());
+    EXPECT_NEAR(hit->distance, 4.0f, 1e-3f);
+}
+
+// A trigger out of the broadphase that is destroyed or disabled is gone for every query at once;
+// enabled again, it is back where its node is.
+TEST_F(PhysicsQueries, RemovedTriggersOutOfTheBroadphaseAreNotSeen) {
+    const QueryTriggers collide = QueryTriggers::Collide;
+    const Ray ray{{0, 0, 0}, kForward};
+    SceneObject& destroyed = scene.sphere("Destroyed", {0, 0, 3}, 1.0f, true);
+    SceneObject& disabled = scene.sphere("Disabled", {0, 0, 6}, 1.0f, true);
+    SceneObject& deferred = scene.sphere("Deferred", {0, 0, 9}, 1.0f, true);
+    for (SceneObject* zone : {&destroyed, &disabled, &deferred})
+        zone->getComponent<Collider>()->inBroadphase = false;
+    world.step();
+    ASSERT_EQ(scene.physics().raycastAll(ray, kInfinity, LayerMask::all(), collide).size(), 3u);
+
+    world->destroyImmediate(*destroyed.getComponent<Collider>());
+    Collider& toggled = *disabled.getComponent<Collider>();
+    toggled.setEnabled(false);
+    world->destroy(deferred);
+    world.step();
+    EXPECT_FALSE(scene.physics().raycast(ray, kInfinity, LayerMask::all(), collide));
+
+    disabled.node().translate({0, 0, 4});
+    toggled.setEnabled(true);
+    std::optional<RayHit> hit = scene.physics().raycast(ray, kInfinity, LayerMask::all(), collide);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, disabled.ref());
+    EXPECT_NEAR(hit->distance, 9.0f, 1e-3f);
+}
+
+// A ray's direction need not be unit length: distances and points are measured along it.
+TEST_F(PhysicsQueries, RayDirectionsOfAnyLengthMeasureAlongTheRay) {
+    scene.box("Wall", {0, 0, 10}, {4, 4, 1});
+    for (const float length : {0.25f, 1.0f, 4.0f}) {
+        SCOPED_TRACE(length);
+        const Ray ray{{0, 0, 0}, kForward * length};
+        std::optional<RayHit> hit = scene.physics().raycast(ray);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+        EXPECT_TRUE(nearlyEqual(hit->point, {0, 0, 9.5f}, 1e-3f));
+        std::vector<RayHit> all = scene.physics().raycastAll(ray);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_TRUE(nearlyEqual(all[0].point, {0, 0, 9.5f}, 1e-3f));
+        EXPECT_FALSE(scene.physics().raycast(ray, 9.0f));
     }
 }
 
