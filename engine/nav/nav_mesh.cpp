@@ -49,6 +49,8 @@ const float* asFloats(const Vec3& v) {
     return &v.x;
 }
 
+constexpr float kCellBoundaryMargin = 0.9f; // of a cell height
+
 NavTileGrid gridAround(const NavMeshBuildInput& input, const NavBuildSettings& settings) {
     Vec3 low(kInfinity), high(-kInfinity);
     for (const Vec3& p : input.triangles) {
@@ -56,7 +58,11 @@ NavTileGrid gridAround(const NavMeshBuildInput& input, const NavBuildSettings& s
         high = glm::max(high, p);
     }
     NavTileGrid grid;
-    grid.origin = low;
+    // Voxelising puts a surface at the top of the cell that holds it, and a surface exactly on a
+    // cell boundary a whole cell high. Levels put floors and steps at whole cells above their
+    // lowest point, so the grid starts just under a boundary: such surfaces come out a tenth of
+    // a cell high and agents stand on them, not above them.
+    grid.origin = low - Vec3(0.0f, kCellBoundaryMargin * settings.cellHeight, 0.0f);
     grid.boundsMax = high + Vec3(0.0f, settings.agentHeight, 0.0f);
     grid.tileWorldSize = static_cast<float>(settings.tileSize) * settings.cellSize;
     grid.tilesX = std::max(1, static_cast<int>(std::ceil((high.x - low.x) / grid.tileWorldSize)));

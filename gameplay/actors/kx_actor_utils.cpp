@@ -41,8 +41,8 @@ void KxActorUtils::describe(TypeBuilder<KxActorUtils>& t) {
     t.message("EndRoll", &KxActorUtils::EndRoll);
     t.message("ThrowG", &KxActorUtils::ThrowG);
     t.message("EndThrow", &KxActorUtils::EndThrow);
-    t.message("EndMelee", &KxActorUtils::EndMelee);
-    t.message("MeleeEvent", &KxActorUtils::MeleeEvent);
+    t.message(msg::EndMelee, &KxActorUtils::EndMelee);
+    t.message(msg::MeleeEvent, &KxActorUtils::MeleeEvent);
     t.message("EndPickup", &KxActorUtils::EndPickup);
     t.message(msg::PlayerTeam, &KxActorUtils::PlayerTeam);
     t.message(msg::BulletPos, &KxActorUtils::BulletPos);
@@ -150,11 +150,11 @@ void KxActorUtils::EndThrow() {
 }
 
 void KxActorUtils::EndMelee() {
-    forwardToController("EndMelee");
+    forwardToController(msg::EndMelee);
 }
 
 void KxActorUtils::MeleeEvent() {
-    forwardToController("MeleeEvent");
+    forwardToController(msg::MeleeEvent);
 }
 
 void KxActorUtils::EndPickup() {

@@ -73,7 +73,7 @@ TEST_F(ArenaFightTest, ThePlayerRunsRollsAndFiresEveryWeaponAtItsTarget) {
     int fewestLeft = fanGun.ActualBullets;
     runUntil(16.3, [&] { fewestLeft = std::min(fewestLeft, fanGun.ActualBullets); });
     EXPECT_EQ(fewestLeft % fanGun.BulletsPerShoot, 0); // a shot spends one unit per pellet
-    EXPECT_TRUE(down(fanTarget));
+    EXPECT_TRUE(down(fanTarget)) << "fan target health " << (fanTarget ? fanTarget->ActualHealth : -1);
 
     runUntil(16.7);
     KxWeapon& launcher = activeWeapon();

@@ -21,9 +21,13 @@ protected:
 
     // Starts `scene` with content/input/<timeline> as its input; the log is captured, not printed.
     void play(const char* scene, const char* timeline) {
-        options.contentDir = contentDir();
+        playFrom(contentDir(), scene, contentDir() + "/input/" + timeline);
+    }
+    // The same from another content folder (a LinkedContent with a test's own scene or timeline).
+    void playFrom(const std::string& contentRoot, const std::string& scene, const std::string& timelinePath) {
+        options.contentDir = contentRoot;
         options.scene = scene;
-        options.inputPath = contentDir() + "/input/" + timeline;
+        options.inputPath = timelinePath;
         std::string error;
         ASSERT_TRUE(session.start(options, error)) << error;
         world().log().setConsoleEnabled(false);

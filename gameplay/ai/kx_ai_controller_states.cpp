@@ -1,0 +1,260 @@
+// The AI controller's frame: the state selection from what the character perceives and the
+// action of the current state; the after-frame rotation lock and the end of play.
+
+#include "engine/scene/world.h"
+#include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/characters/kx_character.h"
+
+#include <algorithm>
+
+namespace kx {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kSensorHeight = 1.6f;         // metres above the model without a sensor node
+constexpr float kWaypointReached = 1.0f;      // metres of path left at which a waypoint is reached
+constexpr float kWaypointSlowDown = 2.0f;     // metres of path left from which the walk slows down
+constexpr float kTowerPathReached = 1.5f;     // metres of path left at which a tower-path waypoint is passed
+constexpr float kTowerApproach = 0.8f;        // fraction of attackDistance at which the tower is attacked
+constexpr float kNoiseReached = 2.0f;         // metres from the noise at which the walk there ends
+constexpr float kFriendFollowDistance = 4.0f; // metres from the friend beyond which it is followed
+
+} // namespace
+
+// The frame reads as its phases; a stopped or not yet set-up brain does nothing.
+void KxAIController::update() {
+    if (!initialized_ || stopPlaying) return;
+    UpdateInput();
+    SetState();
+    ApplyState();
+    ApplyRotation();
+    SetDebug();
+}
+
+void KxAIController::lateUpdate() {
+    if (!lockRotation) return;
+    if (SceneObject* body = model()) body->node().setRotation(fromEuler(lockedRotDir));
+}
+
+// ---- state selection ---------------------------------------------------------------------------------
+
+void KxAIController::SetState() {
+    if (deathStep()) return;
+    refreshSensorPoint();
+    if (towerDefenseAI) {
+        actualState = AIState::TowerDefensePath;
+        const SceneObject* tower = towerDefenseTarget.get();
+        playerActualDistance = tower ? distanceToAimPoint(*tower) : 0.0f;
+        return;
+    }
+    if (friendlyAI) {
+        friendlySelection();
+        if (!charTargetTransform) return;
+    } else if (!enemySelection()) {
+        return;
+    }
+    CheckPlayerVisibility(lookAngle);
+    if (!playerIsVisible) dropTarget(kDroppedTargetDistance);
+}
+
+// Dead: the state says so and, with DestroyOnDead, the whole character goes once its timer ran out.
+bool KxAIController::deathStep() {
+    KxCharacter* owner = character.get();
+    if (!owner || (owner->ActualHealth > 0 && !owner->isDead)) return false;
+    actualState = AIState::Dead;
+    if (owner->DestroyOnDead) {
+        owner->destroyOnDeadtimer -= time().deltaTime;
+        if (owner->destroyOnDeadtimer <= 0.0f) world().destroy(object());
+    }
+    return true;
+}
+
+// The test is on eyesAndEarTransform: a sensor node that came from the relay counts only with it.
+void KxAIController::refreshSensorPoint() {
+    const SceneObject* sensor = actualSensorTrans.get();
+    if (eyesAndEarTransform && sensor) {
+        actualSensorPos = sensor->node().position();
+    } else if (const SceneObject* body = model()) {
+        actualSensorPos = body->node().position() + Vec3(0.0f, kSensorHeight, 0.0f);
+    }
+}
+
+void KxAIController::friendlySelection() {
+    GetClosestTarget();
+    GetClosestFriends();
+    if (const SceneObject* followed = closestFriend.get())
+        closestFriendDistance = distance(actualSensorPos, followed->node().position());
+    if (!charTargetTransform) actualState = AIState::FriendlyFollow;
+}
+
+// False when the selection ends here (the sight test does not run).
+bool KxAIController::enemySelection() {
+    if (actualAlarmedTimer > 0.0f) actualAlarmedTimer = std::max(0.0f, actualAlarmedTimer - time().deltaTime);
+    const KxCharacter* owner = character.get();
+    if (existingPossibleTargets.empty() || (owner && owner->ActualHealth <= 0) || doNotAttackPlayer)
+        return false;
+    GetClosestTarget();
+    if (const SceneObject* target = charTargetTransform.get())
+        playerActualDistance = distanceToAimPoint(*target);
+    if (actualAlarmedTimer > 0.0f) {
+        actualState = AIState::CheckingSound;
+        return false;
+    }
+    if (playerActualDistance > awarnessDistance) {
+        actualState = AIState::Patrol;
+        return false;
+    }
+    return true;
+}
+
+// ---- state actions -----------------------------------------------------------------------------------
+
+void KxAIController::ApplyState() {
+    const SceneObject* target = charTargetTransform.get();
+    switch (actualState) {
+    case AIState::Patrol:
+        if (standInPlace)
+            StopMovement();
+        else if (!waypoints.empty())
+            patrolWalk();
+        break;
+    case AIState::Wander:
+    case AIState::Dead:
+        StopMovement();
+        break;
+    case AIState::ChasingPlayer:
+        if (!target) break;
+        if (standInPlace)
+            StopMovement();
+        else
+            MoveForward(chasingSpeed, target->node().position());
+        break;
+    case AIState::AimingPlayer:
+        if (!target) break;
+        if (standInPlace)
+            StopMovement();
+        else
+            MoveForward(aimingSpeed, target->node().position());
+        LookToTarget(target->node().position());
+        AttackTarget();
+        break;
+    case AIState::Attacking:
+        if (target) {
+            LookToTarget(target->node().position());
+            AttackTarget();
+            StopMovement();
+        } else {
+            playerActualDistance = kDroppedTargetDistance;
+            GetClosestTarget();
+        }
+        break;
+    case AIState::CheckingSound:
+        checkingSound();
+        break;
+    case AIState::TowerDefensePath:
+        towerDefenseWalk();
+        break;
+    case AIState::FriendlyFollow:
+        friendlyFollow();
+        break;
+    }
+}
+
+// Walks to finalGoal, slowing down for the last 2 m, waits its randomised time there and goes on.
+// A wait of zero or less is over at once.
+void KxAIController::patrolWalk() {
+    const NavAgent* walker = agent.get();
+    if (!walker) return;
+    const float r = walker->remainingDistance();
+    if (!waiting) {
+        if (r >= kWaypointReached) {
+            MoveForward(r >= kWaypointSlowDown ? normalSpeed : aimingSpeed, finalGoal);
+            return;
+        }
+        if (waitTimer >= actualTimeToWait) {
+            ChangeWaytpoint();
+            return;
+        }
+        waiting = true;
+    }
+    StopMovement();
+    if (waitTimer < actualTimeToWait)
+        waitTimer += time().deltaTime;
+    else
+        ChangeWaytpoint();
+}
+
+void KxAIController::towerDefenseWalk() {
+    const int n = static_cast<int>(waypoints.size());
+    const SceneObject* tower = towerDefenseTarget.get();
+    if (n > 0 && !pathEnded) {
+        towerDefenseStage = 0;
+        const NavAgent* walker = agent.get();
+        if (walker && walker->remainingDistance() >= kTowerPathReached)
+            MoveForward(normalSpeed, finalGoal);
+        else
+            ChangeWaytpoint();
+        return;
+    }
+    if (n == 0 || actualWaypoint != n - 1 || !pathEnded) return;
+    if (playerActualDistance > kTowerApproach * attackDistance) {
+        towerDefenseStage = 1;
+        attackPos = Vec3(0.0f);
+        if (tower) MoveForward(normalSpeed, tower->node().position());
+    } else {
+        towerDefenseStage = 2;
+        StopMovement();
+        if (tower) {
+            LookToTarget(tower->node().position());
+            AttackTower();
+        }
+    }
+}
+
+void KxAIController::checkingSound() {
+    if (!standInPlace && distance(actualSensorPos, lastNoisePos) >= kNoiseReached)
+        MoveForward(normalSpeed, lastNoisePos);
+    else
+        StopMovement();
+    CheckPlayerVisibility(lookAngle);
+}
+
+void KxAIController::friendlyFollow() {
+    if (const Animator* animator = charAnimator.get(); animator && animator->getBool("Aiming"))
+        SetBoolToAnimator("Aiming", false);
+    const SceneObject* followed = closestFriend.get();
+    if (!standInPlace && closestFriendDistance >= kFriendFollowDistance && followed)
+        MoveForward(normalSpeed, followed->node().position());
+    else
+        StopMovement();
+    CheckPlayerVisibility(lookAngle);
+}
+
+// ---- turning and the end of play ------------------------------------------------------------------------
+
+void KxAIController::ApplyRotation() {
+    SceneObject* body = model();
+    if (!body) return;
+    body->node().setLocalRotation(yawOnly(body->node().localRotation()));
+    if (NavAgent* walker = agent.get()) {
+        constexpr float kFrozenTemperature = 0.05f; // below it the agent may not turn the model
+        walker->updateRotation = !(usesTemperature() && temperature() < kFrozenTemperature);
+    }
+}
+
+void KxAIController::StopAllActivities() {
+    stopPlaying = true;
+    actualState = AIState::Wander;
+    SetFloatToAnimator("Speed", 0.0f);
+    SetBoolToAnimator("Aiming", false);
+    existingPossibleTargets = {};
+    // The agent would otherwise walk on to its last destination by itself.
+    if (NavAgent* walker = agent.get()) {
+        walker->resetPath();
+        walker->setVelocity(Vec3(0.0f));
+    }
+}
+
+} // namespace kx
