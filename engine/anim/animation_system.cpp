@@ -7,17 +7,6 @@
 
 namespace engine {
 
-namespace {
-// Handles to the object's components, taken before calling out: a callback may add or
-// destroy components.
-std::vector<Ref<Component>> componentsOf(const SceneObject& object) {
-    std::vector<Ref<Component>> out;
-    for (const auto& component : object.components())
-        out.emplace_back(component.get());
-    return out;
-}
-} // namespace
-
 void AnimationSystem::add(Animator* animator) {
     Ref<Animator> ref(animator);
     if (std::find(animators_.begin(), animators_.end(), ref) == animators_.end()) animators_.push_back(ref);
@@ -25,6 +14,15 @@ void AnimationSystem::add(Animator* animator) {
 
 void AnimationSystem::remove(Animator* animator) {
     std::erase(animators_, Ref<Animator>(animator));
+}
+
+// Handles to the object's components, taken before calling out: a callback may add or
+// destroy components.
+const std::vector<Ref<Component>>& AnimationSystem::snapshotComponents(const SceneObject& object) {
+    componentSnapshot_.clear();
+    for (const auto& component : object.components())
+        componentSnapshot_.emplace_back(component.get());
+    return componentSnapshot_;
 }
 
 bool AnimationSystem::stillRunning(const Ref<Animator>& animator) {
@@ -58,7 +56,7 @@ void AnimationSystem::raiseClipEvents(const Ref<Animator>& animator,
 
 void AnimationSystem::applyRootMotion(const Ref<Animator>& animator) {
     bool received = false;
-    for (const Ref<Component>& ref : componentsOf(animator->object())) {
+    for (const Ref<Component>& ref : snapshotComponents(animator->object())) {
         Component* component = ref.get();
         if (!component || component->pendingDestroy() || !component->isActiveAndEnabled()) continue;
         if (!component->receivesRootMotion()) continue;
@@ -75,7 +73,7 @@ void AnimationSystem::applyRootMotion(const Ref<Animator>& animator) {
 
 void AnimationSystem::runIkPasses(const Ref<Animator>& animator) {
     for (int layer : animator->ikLayers()) {
-        for (const Ref<Component>& ref : componentsOf(animator->object())) {
+        for (const Ref<Component>& ref : snapshotComponents(animator->object())) {
             Component* component = ref.get();
             if (!component || component->pendingDestroy() || !component->isActiveAndEnabled()) continue;
             component->onAnimatorIK(layer);

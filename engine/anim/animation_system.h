@@ -35,8 +35,11 @@ private:
     void applyRootMotion(const Ref<Animator>& animator);
     void runIkPasses(const Ref<Animator>& animator);
     static bool stillRunning(const Ref<Animator>& animator);
+    const std::vector<Ref<Component>>& snapshotComponents(const SceneObject& object);
 
     std::vector<Ref<Animator>> animators_;
+    // Reused by every animator, so the phase does not allocate.
+    std::vector<Ref<Component>> componentSnapshot_;
 };
 
 } // namespace engine

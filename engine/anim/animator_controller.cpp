@@ -133,7 +133,22 @@ bool AnimatorController::linkLayer(int layerIndex, std::string& path, std::strin
             return false;
         }
     }
+    indexTransitions(layer);
     return true;
+}
+
+// Playback tries the any-state transitions, then those of its current state, each in file
+// order; the lists spare it a scan of the layer's every transition on every frame.
+void AnimatorController::indexTransitions(AnimatorLayerDef& layer) {
+    layer.anyStateTransitions.clear();
+    for (AnimatorStateDef& state : layer.states)
+        state.outgoingTransitions.clear();
+    for (size_t i = 0; i < layer.transitions.size(); ++i) {
+        const int fromIndex = layer.transitions[i].fromIndex;
+        std::vector<int>& list =
+            fromIndex < 0 ? layer.anyStateTransitions : layer.states[fromIndex].outgoingTransitions;
+        list.push_back(static_cast<int>(i));
+    }
 }
 
 bool AnimatorController::linkState(AnimatorStateDef& state, const std::string& at, std::string& path,

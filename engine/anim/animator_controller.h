@@ -37,6 +37,7 @@ private:
     bool linkParameters(std::string& path, std::string& reason);
     bool linkLayer(int layer, std::string& path, std::string& reason);
     bool linkState(AnimatorStateDef& state, const std::string& at, std::string& path, std::string& reason);
+    static void indexTransitions(AnimatorLayerDef& layer);
     bool linkTransition(int layer, AnimatorTransitionDef& transition, const std::string& at,
                         std::string& path, std::string& reason);
     bool linkCondition(AnimatorConditionDef& condition, const std::string& at, std::string& path,

@@ -110,6 +110,8 @@ struct AnimatorStateDef {
     std::vector<ClipEventDef> events;
 
     int speedParameterIndex = -1; // resolved on load
+    // Resolved on load: the layer's transitions from this state, in order.
+    std::vector<int> outgoingTransitions;
 };
 
 struct AnimatorLayerDef {
@@ -124,6 +126,8 @@ struct AnimatorLayerDef {
     std::vector<AnimatorTransitionDef> transitions;
 
     int defaultStateIndex = 0; // resolved on load
+    // Resolved on load: the transitions from any state, in order.
+    std::vector<int> anyStateTransitions;
 };
 
 } // namespace engine

@@ -105,22 +105,25 @@ void AnimatorLayerPlayback::advance(float deltaTime, AnimatorParameters& paramet
 }
 
 void AnimatorLayerPlayback::chooseTransition(float previousNormalized, AnimatorParameters& parameters) {
-    for (bool anyStatePass : {true, false}) {
-        for (const AnimatorTransitionDef& transition : layer().transitions) {
-            if (transition.fromAnyState() != anyStatePass) continue;
-            if (anyStatePass) {
-                if (transition.toIndex == current_.state && !transition.canTransitionToSelf) continue;
-            } else if (transition.fromIndex != current_.state) {
-                continue;
-            }
-            if (transition.hasExitTime && !exitTimeReached(current_, previousNormalized, transition.exitTime))
-                continue;
-            if (!parameters.allHold(transition.conditions)) continue;
-            parameters.consumeTriggers(transition.conditions);
-            begin(transition.toIndex, transition.duration);
-            return;
-        }
+    if (!tryTransitions(layer().anyStateTransitions, previousNormalized, parameters))
+        tryTransitions(stateOf(current_).outgoingTransitions, previousNormalized, parameters);
+}
+
+bool AnimatorLayerPlayback::tryTransitions(const std::vector<int>& candidates, float previousNormalized,
+                                           AnimatorParameters& parameters) {
+    for (const int index : candidates) {
+        const AnimatorTransitionDef& transition = layer().transitions[index];
+        if (transition.toIndex == current_.state && transition.fromIndex < 0 &&
+            !transition.canTransitionToSelf)
+            continue;
+        if (transition.hasExitTime && !exitTimeReached(current_, previousNormalized, transition.exitTime))
+            continue;
+        if (!parameters.allHold(transition.conditions)) continue;
+        parameters.consumeTriggers(transition.conditions);
+        begin(transition.toIndex, transition.duration);
+        return true;
     }
+    return false;
 }
 
 void AnimatorLayerPlayback::begin(int state, float duration) {

@@ -61,6 +61,10 @@ private:
     void advanceCursor(Cursor& cursor, float clipSeconds, std::vector<const ClipEventDef*>& events) const;
     bool exitTimeReached(const Cursor& cursor, float previousNormalized, float exitTime) const;
     void chooseTransition(float previousNormalized, AnimatorParameters& parameters);
+    // Begins the first of `candidates` (indices into the layer's transitions) whose exit time and
+    // conditions hold; false when none does.
+    bool tryTransitions(const std::vector<int>& candidates, float previousNormalized,
+                        AnimatorParameters& parameters);
     void begin(int state, float duration);
     void finishTransition();
 

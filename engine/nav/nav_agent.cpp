@@ -2,6 +2,7 @@
 
 #include "engine/nav/nav_corridor.h"
 #include "engine/nav/navigation_system.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/scene/world.h"
 
 #include <algorithm>
@@ -152,10 +153,14 @@ void NavAgent::followMesh(NavMesh& mesh, uint64_t meshVersion) {
     const float moved = distance(nodePosition, writtenNodePosition_);
     if (moved <= kExternalMoveEpsilon) return;
     // Someone else moved the node: the agent follows it.
+    const Vec3 horizontalMove(nodePosition.x - writtenNodePosition_.x, 0.0f,
+                              nodePosition.z - writtenNodePosition_.z);
     writtenNodePosition_ = nodePosition;
     if (moved > kTeleportDistance) {
         if (relocate(mesh, nodeFoot()) && hasPath_ && !replan(mesh)) clearPath();
-    } else {
+    } else if (magnitude(horizontalMove) > kExternalMoveEpsilon) {
+        // A slide keeps the agent on the surface, so a move straight up or down (a body that
+        // fell a little under gravity) would end where the agent stands: only moves across count.
         footPosition_ = corridor_->moveToward(mesh, nodeFoot());
         if (hasPath_) refreshLookAhead(mesh);
     }
@@ -228,6 +233,16 @@ void NavAgent::writeNode() {
     if (!updatePosition) return;
     node().setPosition(footPosition_ + Vec3(0.0f, baseOffset, 0.0f));
     writtenNodePosition_ = node().position();
+    stopBodyFalling();
+}
+
+// The mesh holds the agent up, so a simulated body on its object keeps no speed of fall: left
+// alone, gravity adds to it on every step until one step carries the body through the floor.
+void NavAgent::stopBodyFalling() {
+    RigidBody* body = getComponent<RigidBody>();
+    if (!body || body->isKinematic()) return;
+    const Vec3 velocity = body->velocity();
+    if (velocity.y < 0.0f) body->setVelocity(Vec3(velocity.x, 0.0f, velocity.z));
 }
 
 void NavAgent::turnTowardMotion(float deltaTime) {

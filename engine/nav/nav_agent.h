@@ -16,8 +16,9 @@
 // therefore overruled, not fought: the physics world takes the node the agent wrote as a
 // teleport of the body, simulates from there (gravity, contacts), and the agent puts the
 // result back onto the mesh surface in the next navigation phase. The body's own velocity is
-// left as the simulation made it; freeze its rotation (or make it kinematic) while an agent
-// drives it.
+// left as the simulation made it, except that each write takes out its downward part (the mesh
+// holds the body up, so it gathers no speed of fall); freeze its rotation (or make it
+// kinematic) while an agent drives it.
 
 #include "engine/nav/nav_path.h"
 #include "engine/scene/component.h"
@@ -106,6 +107,7 @@ private:
     void refreshLookAhead(NavMesh& mesh);
     void clearPath();
     void writeNode();
+    void stopBodyFalling();
     void turnTowardMotion(float deltaTime);
     Vec3 nodeFoot() const;
 

@@ -6,6 +6,7 @@
 #include "engine/nav/nav_mesh.h"
 
 #include <DetourPathCorridor.h>
+#include <optional>
 
 namespace engine {
 
@@ -37,7 +38,10 @@ public:
     Vec3 moveToward(const NavMesh& mesh, const Vec3& desired);
 
 private:
-    dtPathCorridor corridor_;
+    void reserve(int polygons);
+
+    std::optional<dtPathCorridor> corridor_; // in place, so that every use reads it without a pointer step
+    int capacity_;                           // polygons the corridor has room for
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/scene/world.h"
 
+#include <utility>
+
 namespace engine {
 
 SceneObject::SceneObject(World& world, SlotId id, std::string name)
@@ -11,6 +13,12 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::setLayer(int layer) {
     if (layer >= 0 && layer < Layers::kCount) layer_ = layer;
+}
+
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    const std::string previous = std::exchange(tag_, std::move(tag));
+    world_.onTagChanged(*this, previous);
 }
 
 void SceneObject::setActive(bool active) {

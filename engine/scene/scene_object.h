@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -16,6 +17,8 @@ class Component;
 // it through ObjectRef.
 class SceneObject {
 public:
+    static constexpr std::string_view kDefaultTag = "Untagged";
+
     SceneObject(World& world, SlotId id, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -30,7 +33,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer); // 0..31; out of range is ignored
@@ -66,7 +69,7 @@ private:
     World& world_;
     SlotId id_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{kDefaultTag};
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

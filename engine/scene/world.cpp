@@ -198,6 +198,41 @@ void World::onActivityChanged(SceneObject& object) {
     refreshActive(object, parentActive);
 }
 
+// ---- tags -------------------------------------------------------------------------------------
+
+namespace {
+// Where an object of creation serial `serial` belongs in a tag's list, which is in creation order.
+auto taggedPosition(std::vector<SlotId>& list, uint64_t serial, const World& world) {
+    return std::lower_bound(list.begin(), list.end(), serial, [&](const SlotId& id, uint64_t s) {
+        return world.resolve(id)->creationSerial() < s;
+    });
+}
+} // namespace
+
+void World::onTagChanged(SceneObject& object, const std::string& previousTag) {
+    unindexTag(object, previousTag);
+    indexTag(object);
+}
+
+void World::indexTag(const SceneObject& object) {
+    if (object.isTemplate_ || object.tag_ == SceneObject::kDefaultTag) return;
+    std::vector<SlotId>& list = objectsByTag_[object.tag_];
+    // Objects are usually tagged as they are created, so they belong at the end.
+    if (list.empty() || resolve(list.back())->serial_ < object.serial_)
+        list.push_back(object.id_);
+    else
+        list.insert(taggedPosition(list, object.serial_, *this), object.id_);
+}
+
+void World::unindexTag(const SceneObject& object, const std::string& tag) {
+    if (object.isTemplate_ || tag == SceneObject::kDefaultTag) return;
+    auto tagged = objectsByTag_.find(tag);
+    if (tagged == objectsByTag_.end()) return;
+    std::vector<SlotId>& list = tagged->second;
+    auto at = taggedPosition(list, object.serial_, *this);
+    if (at != list.end() && *at == object.id_) list.erase(at);
+}
+
 // ---- destruction -----------------------------------------------------------------------------
 
 void World::destroy(SceneObject& object, float delaySeconds) {
@@ -253,6 +288,7 @@ void World::destroyObjectNow(SceneObject& object) {
 }
 
 void World::releaseObject(SceneObject& object) {
+    unindexTag(object, object.tag_);
     for (auto& component : object.components_) {
         ComponentSlot& slot = componentSlots_[component->id_.index];
         slot.component = nullptr;
@@ -326,20 +362,36 @@ SceneObject* World::find(std::string_view name, bool includeInactive) const {
     return nullptr;
 }
 
-SceneObject* World::findWithTag(std::string_view tag) const {
-    for (const SlotId& id : objectOrder_) {
-        SceneObject* object = resolve(id);
-        if (object && object->activeInHierarchy() && object->compareTag(tag)) return object;
+template <class F> void World::visitTagged(std::string_view tag, F&& visit) const {
+    if (tag == SceneObject::kDefaultTag) {
+        for (const SlotId& id : objectOrder_) {
+            SceneObject* object = resolve(id);
+            if (object && object->compareTag(tag) && visit(*object)) return;
+        }
+        return;
     }
-    return nullptr;
+    auto tagged = objectsByTag_.find(tag);
+    if (tagged == objectsByTag_.end()) return;
+    for (const SlotId& id : tagged->second) {
+        if (visit(*resolve(id))) return;
+    }
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    SceneObject* found = nullptr;
+    visitTagged(tag, [&](SceneObject& object) {
+        if (object.activeInHierarchy()) found = &object;
+        return found != nullptr;
+    });
+    return found;
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> found;
-    for (const SlotId& id : objectOrder_) {
-        SceneObject* object = resolve(id);
-        if (object && object->activeInHierarchy() && object->compareTag(tag)) found.push_back(object);
-    }
+    visitTagged(tag, [&](SceneObject& object) {
+        if (object.activeInHierarchy()) found.push_back(&object);
+        return false;
+    });
     return found;
 }
 

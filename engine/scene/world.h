@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -166,6 +167,11 @@ private:
     void disableComponent(Component& component);
     void refreshActive(SceneObject& object, bool parentActive);
     void onActivityChanged(SceneObject& object);
+    void onTagChanged(SceneObject& object, const std::string& previousTag);
+    void indexTag(const SceneObject& object);
+    void unindexTag(const SceneObject& object, const std::string& tag);
+    // Calls `visit` with each live scene object tagged `tag`, in creation order, until it returns true.
+    template <class F> void visitTagged(std::string_view tag, F&& visit) const;
 
     void advanceTime(float frameSeconds);
     void runPhysicsSteps();
@@ -210,6 +216,13 @@ private:
     std::vector<SlotId> lateUpdaters_;
     std::vector<SlotId> pendingStart_;
     std::vector<PendingDestroy> pendingDestroy_;
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view tag) const { return std::hash<std::string_view>{}(tag); }
+    };
+    // Live scene objects per tag, in creation order; the default tag, which most objects keep,
+    // is not indexed (its queries scan the objects).
+    std::unordered_map<std::string, std::vector<SlotId>, TagHash, std::equal_to<>> objectsByTag_;
 
     DelayedCalls delayedCalls_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ struct Hunter {
     const char* path;
     bool spendsRounds; // a gun spends rounds on the kill, a blade does not
 };
+void PrintTo(const Hunter& hunter, std::ostream* out) {
+    *out << hunter.name;
+}
 const Hunter kHunters[] = {
     {"PistolSoldier", "templates/characters/enemy_soldier.json", true},
     {"MacheteFighter", "templates/characters/enemy_melee.json", false},

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +29,9 @@ struct AITemplate {
     const char* weapon; // WeaponName of the weapon in hand
     bool towerDefense;
 };
+void PrintTo(const AITemplate& made, std::ostream* out) {
+    *out << made.path;
+}
 const AITemplate kTemplates[] = {
     {"templates/characters/enemy_soldier.json", KxCharacter::CHT::enemy, KxAIController::enemyType::Humanoid,
      "Pistol", false},

@@ -266,3 +266,60 @@ TEST(NavAgentTest, AgentOverrulesASimulatedBodyOnItsObject) {
     EXPECT_LT(horizontalDistance(agent.node().position(), {4.0f, 0.0f, 0.0f}), 0.2f);
     EXPECT_NEAR(agent.node().position().y, 0.0f, 0.2f);
 }
+
+// A body whose collider does not reach the floor gets no support from it: only the agent holds
+// it up, so it must not gather fall speed, which within seconds would carry it off the mesh.
+TEST(NavAgentTest, BodyUnderAnAgentKeepsNoFallSpeedOverALongWalk) {
+    test::NavLevel level;
+    ASSERT_TRUE(level.nav().rebuild());
+    engine::NavAgent& agent = level.agent("Walker", {-6.0f, 0.0f, 0.0f});
+    auto* collider = agent.object().addComponent<engine::BoxCollider>();
+    collider->size = {0.8f, 0.8f, 0.8f};
+    collider->center = {0.0f, 1.5f, 0.0f};
+    auto* body = agent.object().addComponent<engine::RigidBody>();
+    body->setFreezeRotation(true);
+
+    const Vec3 ends[] = {{6.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}};
+    float lowestSpeed = 0.0f;
+    for (int leg = 0; leg < 6; ++leg) {
+        ASSERT_TRUE(agent.setDestination(ends[leg % 2])) << "leg " << leg;
+        EXPECT_TRUE(level.runUntil(6.0f,
+                                   [&] {
+                                       lowestSpeed = std::min(lowestSpeed, body->velocity().y);
+                                       return !agent.hasPath();
+                                   }))
+            << "leg " << leg;
+        ASSERT_TRUE(agent.isOnNavMesh()) << "leg " << leg;
+        EXPECT_LT(horizontalDistance(agent.node().position(), ends[leg % 2]), 0.2f) << "leg " << leg;
+        EXPECT_NEAR(agent.node().position().y, 0.0f, 0.2f) << "leg " << leg;
+    }
+    // One step of gravity at most (9.81 m/s^2 for 0.02 s), never a growing fall.
+    EXPECT_GT(lowestSpeed, -0.5f);
+}
+
+// Walls across the floor, open at alternate ends, with pillars in every lane make one winding
+// route over many polygons; the agent holds the whole of it and walks it to the end.
+TEST(NavAgentTest, WalksAWindingRouteOfManyPolygonsToItsEnd) {
+    test::NavLevel level;
+    const float rows[] = {-6.0f, -3.0f, 0.0f, 3.0f, 6.0f};
+    for (int i = 0; i < 5; ++i) {
+        const bool openEast = i % 2 == 0;
+        level.wall("Row" + std::to_string(i), openEast ? -10.0f : -6.5f, rows[i] - 0.2f,
+                   openEast ? 6.5f : 10.0f, rows[i] + 0.2f);
+    }
+    for (int x = -4; x <= 4; ++x) {
+        for (float z : {-7.5f, -4.5f, -1.5f, 1.5f, 4.5f, 7.5f})
+            level.box("Pillar", {2.0f * static_cast<float>(x), 1.0f, z + (x % 2 == 0 ? 0.6f : -0.6f)},
+                      {0.3f, 2.0f, 0.3f});
+    }
+    ASSERT_TRUE(level.nav().rebuild());
+    engine::NavAgent& agent = level.agent("Walker", {-8.0f, 0.0f, -8.0f});
+    const Vec3 goal(-9.0f, 0.0f, 9.0f);
+    const engine::NavPath planned = agent.calculatePath(goal);
+    ASSERT_EQ(planned.status, engine::NavPathStatus::Complete);
+    ASSERT_GT(planned.length(), 70.0f) << "the route must wind through every row";
+
+    ASSERT_TRUE(agent.setDestination(goal));
+    EXPECT_TRUE(level.runUntil(80.0f, [&] { return !agent.hasPath(); }));
+    EXPECT_LT(horizontalDistance(agent.node().position(), goal), 0.2f);
+}
