@@ -4,6 +4,7 @@
 #include "gameplay/actors/kx_actor.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/ai/kx_enemy_spawner.h"
 #include "gameplay/ai/kx_waypoints_route.h"
 #include "gameplay/camera_hud/kx_3rd_person_camera.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
@@ -49,6 +50,7 @@ void registerGameplayTypes() {
     registerType<kx::KxCharacterWeapons>();
     registerType<kx::KxAIController>();
     registerType<kx::KxWaypointsRoute>();
+    registerType<kx::KxEnemySpawner>();
     registerType<kx::KxActorHUD>();
     registerType<kx::KxTopDownCamera>();
     registerType<kx::KxTopDownMutiplayerCam>();

@@ -284,6 +284,9 @@ void KxAIController::SetWaypoints() {
         waypoints = route->waypoints;
         timeToWait = route->timeToWait;
         if (!waypoints.empty()) seedFinalGoal();
+        // An enemy created without a route stood still; handed one later (by a spawner), it walks it.
+        if (!waypoints.empty() && !friendlyAI && actualState == AIState::FriendlyFollow)
+            actualState = AIState::Patrol;
     } else if (actualState == AIState::Patrol) {
         actualState = AIState::FriendlyFollow;
     }
