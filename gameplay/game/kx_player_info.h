@@ -10,7 +10,6 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
-#include "gameplay/game/flag_list_field.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,6 @@
 #include "engine/content/asset.h"
 #include "engine/core/math.h"
 #include "engine/scene/object_ref.h"
-#include "gameplay/game/flag_list_field.h"
 
 #include <string>
 #include <vector>
