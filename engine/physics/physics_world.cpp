@@ -32,6 +32,9 @@ Pose worldPoseOf(const SceneObject& object) {
 // miss to main memory at the pull's pace, near enough to stay in the cache until used.
 constexpr size_t kPullAhead = 16;
 constexpr size_t kCacheLine = 64; // bytes
+// How far a moving object's broadphase bounds reach ahead along its motion, as a share of their
+// half size on each axis.
+constexpr float kBoundsLookAhead = 0.5f;
 
 // Requests the cache lines of `bytes` bytes from `address` on.
 void prefetchBytes(const void* address, size_t bytes) {
@@ -62,6 +65,11 @@ PhysicsWorld::Impl::Impl(World& world) : world(world) {
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                          configuration.get());
     dynamics->setGravity(toBullet(gravity));
+    // Pairs are found once per step, tree against tree, rather than each time a moved object's
+    // bounds leave their margin; and the margin reaches ahead of the motion, so that a walker
+    // re-files its bounds every few steps instead of every step.
+    broadphase->m_deferedcollide = true;
+    broadphase->setVelocityPrediction(kBoundsLookAhead);
     pairFilter = std::make_unique<PairFilterCallback>(*this);
     dynamics->getPairCache()->setOverlapFilterCallback(pairFilter.get());
     layerMatrix.fill(0xFFFFFFFFu);
@@ -188,6 +196,7 @@ void PhysicsWorld::Impl::pullNodePoses(float dt) {
     for (BodyEntry& body : bodies) {
         if (body.live) pullBody(body, dt);
     }
+    refreshStaleBodies(BoundsRefresh::ByStep);
     for (JointEntry& joint : joints) {
         if (joint.live) pullJoint(joint);
     }
@@ -207,7 +216,7 @@ void PhysicsWorld::Impl::pullColliders() {
         const ColliderEntry& entry = colliders[slot];
         if (!entry.live) continue;
         if (entry.inBroadphase)
-            pullCollider(static_cast<int>(slot));
+            pullCollider(static_cast<int>(slot), BoundsRefresh::ByStep);
         else
             pullListing(static_cast<int>(slot));
     }
@@ -226,7 +235,7 @@ void PhysicsWorld::Impl::pullListing(int slot) {
 void PhysicsWorld::Impl::poseUnlisted() {
     for (size_t slot = 0; slot < colliders.size(); ++slot) {
         const ColliderEntry& entry = colliders[slot];
-        if (entry.live && !entry.inBroadphase) pullCollider(static_cast<int>(slot));
+        if (entry.live && !entry.inBroadphase) pullCollider(static_cast<int>(slot), BoundsRefresh::Now);
     }
 }
 
@@ -237,11 +246,12 @@ void PhysicsWorld::Impl::prepareQuery(QueryTriggers triggers) {
 
 void PhysicsWorld::Impl::pullRecent() {
     for (auto [slot, order] : recentColliders) {
-        if (colliders[slot].live && colliders[slot].order == order) pullCollider(slot);
+        if (colliders[slot].live && colliders[slot].order == order) pullCollider(slot, BoundsRefresh::Now);
     }
     for (auto [slot, order] : recentBodies) {
         if (bodies[slot].live && bodies[slot].order == order) pullBodyPose(bodies[slot]);
     }
+    refreshStaleBodies(BoundsRefresh::Now);
 }
 
 void PhysicsWorld::Impl::pullJoint(JointEntry& entry) {
@@ -255,7 +265,7 @@ void PhysicsWorld::Impl::pullJoint(JointEntry& entry) {
     buildJoint(entry);
 }
 
-void PhysicsWorld::Impl::pullCollider(int slot) {
+void PhysicsWorld::Impl::pullCollider(int slot, BoundsRefresh refresh) {
     ColliderEntry& entry = colliders[slot];
     Collider* collider = entry.ref.get();
     if (!collider) return;
@@ -285,23 +295,51 @@ void PhysicsWorld::Impl::pullCollider(int slot) {
     btTransform offset(btQuaternion::getIdentity(), toBullet(entry.key.offset));
     if (entry.role == ColliderRole::BodyChild) {
         BodyEntry& owner = bodies[entry.body];
-        Pose bodyPose = worldPoseOf(owner.ref->object()); // the body may have been teleported too
-        btTransform local = toBullet(bodyPose.inverse() * pose) * offset;
+        // A collider on the body's own object sits at its offset exactly: composing the pose with
+        // the body's inverse would only add rounding, seen as a change whenever the body moves.
+        // Any other child is placed from the body's node as it is now (it may have been teleported).
+        const SceneObject& bodyObject = owner.ref->object();
+        btTransform local = offset;
+        if (&bodyObject != &collider->object())
+            local = toBullet(worldPoseOf(bodyObject).inverse() * pose) * offset;
         const btTransform& current = owner.compound->getChildTransform(entry.childIndex);
         if (!(local == current)) {
-            owner.compound->updateChildTransform(entry.childIndex, local, true);
-            dynamics->updateSingleAabb(owner.body.get());
+            owner.compound->updateChildTransform(entry.childIndex, local, false);
+            owner.childMoved = true;
+            markBoundsStale(entry.body);
         }
         return;
     }
     entry.object->setWorldTransform(toBullet(pose) * offset);
     if (!entry.inBroadphase) return; // no bounds to keep, no pairs to wake
-    dynamics->updateSingleAabb(entry.object.get());
     if (entry.object->getActivationState() == ISLAND_SLEEPING) {
         // A fixed collider moved by code: awake for one step so that resting bodies notice.
         entry.object->forceActivationState(ACTIVE_TAG);
         wokenStatics.push_back(slot);
     }
+    refreshBounds(*entry.object, refresh);
+}
+
+void PhysicsWorld::Impl::refreshBounds(btCollisionObject& object, BoundsRefresh refresh) {
+    if (refresh == BoundsRefresh::Now) dynamics->updateSingleAabb(&object);
+}
+
+void PhysicsWorld::Impl::markBoundsStale(int bodySlot) {
+    BodyEntry& entry = bodies[bodySlot];
+    if (entry.boundsStale) return;
+    entry.boundsStale = true;
+    staleBodies.push_back(bodySlot);
+}
+
+void PhysicsWorld::Impl::refreshStaleBodies(BoundsRefresh refresh) {
+    for (int slot : staleBodies) {
+        BodyEntry& entry = bodies[slot];
+        if (!entry.live || !entry.boundsStale) continue;
+        if (entry.childMoved) entry.compound->recalculateLocalAabb();
+        refreshBounds(*entry.body, refresh);
+        entry.childMoved = entry.boundsStale = false;
+    }
+    staleBodies.clear();
 }
 
 void PhysicsWorld::Impl::pullBody(BodyEntry& entry, float dt) {
@@ -334,7 +372,7 @@ void PhysicsWorld::Impl::pullBodyPose(BodyEntry& entry) {
         body.setWorldTransform(toBullet(pose));
         if (!rigidBody->isKinematic()) body.setInterpolationWorldTransform(body.getWorldTransform());
         body.activate(true);
-        dynamics->updateSingleAabb(&body);
+        markBoundsStale(rigidBody->physicsSlot_);
     }
 }
 

@@ -57,8 +57,14 @@ struct BodyEntry {
     uint32_t childLayers = 0;  // union of the children's layer bits
     Pose nodePose;
     int layer = 0;
+    bool childMoved = false;  // a compound child's transform changed since the bounds were refreshed
+    bool boundsStale = false; // listed in staleBodies
     bool live = false;
 };
+
+// Who refreshes the broadphase bounds of an object the pull moved: the pull itself (a query is
+// next), or the step that follows, whose own pass refreshes every object's bounds.
+enum class BoundsRefresh { Now, ByStep };
 
 // The joint's settings as built; a change means a rebuild.
 struct JointSettings {
@@ -121,6 +127,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> bodyWriteOrder; // live body slots by (depth, order)
     bool bodyWriteOrderDirty = false;
     std::vector<int> wokenStatics;  // fixed colliders moved by code, awake for one step
+    std::vector<int> staleBodies;   // body slots moved or reshaped by the pull, bounds not yet refreshed
     bool refreshAllProxies = false; // the collision matrix changed: pairs are found again
     std::vector<std::pair<int, uint64_t>> recentColliders, recentBodies; // slot, order
     uint64_t nextOrder = 1;
@@ -151,7 +158,7 @@ struct PhysicsWorld::Impl {
     // ---- the step (physics_world.cpp) ----
     void pullNodePoses(float dt);
     void pullColliders();
-    void pullCollider(int slot);
+    void pullCollider(int slot, BoundsRefresh refresh);
     // The step's check of a collider out of the broadphase: re-attached once its flags list it.
     void pullListing(int slot);
     // Brings every collider out of the broadphase up to date with its component and node:
@@ -162,6 +169,11 @@ struct PhysicsWorld::Impl {
     void prepareQuery(QueryTriggers triggers);
     void pullBody(BodyEntry& entry, float dt);
     void pullBodyPose(BodyEntry& entry);
+    // Bounds of a pulled object, now or left to the step (see BoundsRefresh).
+    void refreshBounds(btCollisionObject& object, BoundsRefresh refresh);
+    // Lists the body for refreshStaleBodies; a body with several moved children is done once.
+    void markBoundsStale(int bodySlot);
+    void refreshStaleBodies(BoundsRefresh refresh);
     void pullJoint(JointEntry& entry);
     // Pulls what registered since the last step, so that fields set right after adding a
     // component are seen by queries in the same frame.
