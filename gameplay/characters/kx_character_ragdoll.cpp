@@ -26,9 +26,18 @@ void KxCharacterRagdoll::describe(TypeBuilder<KxCharacterRagdoll>& t) {
 
 // ---- set-up ----------------------------------------------------------------------------------
 
+// The bones leave the physics world as soon as the ragdoll exists: on a model instantiated
+// with its ragdoll they never enter it, and a model that gets its ragdoll right after
+// instantiation (a character's) frees its bones' library bodies and joints at once. A crowd
+// spawned in one frame thus never holds all of its bones in the physics world together.
+void KxCharacterRagdoll::onCreate() {
+    InitializeRagdoll();
+}
+
 void KxCharacterRagdoll::onStart() {
-    // A death or an explosion in the frame of creation may have set the ragdoll up already.
-    if (!initialized_) InitializeRagdoll();
+    // Again for a weapon given since creation. A ragdoll that a death or an explosion in the
+    // frame of creation made live is left as it is, its dropped weapon included.
+    if (!active) InitializeRagdoll();
     if (VFXParticles.empty()) collectParticles();
 }
 

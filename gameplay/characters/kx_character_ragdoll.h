@@ -56,6 +56,7 @@ public:
     int forcesReceived() const { return forcesReceived_; }
     engine::SceneObject* weapon() const { return weaponObject.get(); }
 
+    void onCreate() override;
     void onStart() override;
     void update() override;
 

@@ -158,7 +158,7 @@ void KxWeapon::onStart() {
         createBeams();
         if (turretWeapon) ShootTarget = world().createObject("ShootTarget", &object()).ref();
     }
-    if (firesProjectiles() && usePooling) createPool();
+    if (firesProjectiles() && usePooling) sizePool();
     if (ShootFXFLash) {
         SceneObject* muzzlePoint = ShootFXPos.get();
         SceneObject& parent = muzzlePoint ? *muzzlePoint : object();
@@ -210,29 +210,37 @@ int KxWeapon::projectilesPerShot() const {
 }
 
 // One projectile per unit of a full clip, up to kMaxPooledProjectiles; the product is taken in
-// 64 bits since a clip of Bullets shots of BulletsPerShoot each can pass the int range.
-void KxWeapon::createPool() {
+// 64 bits since a clip of Bullets shots of BulletsPerShoot each can pass the int range. The
+// projectiles themselves are made by the shots that first need them: a soldier that fires a few
+// rounds carries a few projectiles, not a clip's worth.
+void KxWeapon::sizePool() {
     const std::int64_t wanted = std::int64_t{Bullets} * projectilesPerShot();
-    const int size = static_cast<int>(std::min<std::int64_t>(wanted, kMaxPooledProjectiles));
-    if (!BulletPrefab || size <= 0) return;
-    SceneObject& root = world().createObject(WeaponName + "_Bullets");
-    BulletsParent = root.ref();
-    const SceneObject* muzzlePoint = ShootFXPos.get();
-    const Node& place = muzzlePoint ? muzzlePoint->node() : node();
-    for (int i = 0; i < size; ++i) {
-        SceneObject* projectile = world().instantiate(BulletPrefab, placedAt(place, &root));
-        if (!projectile) continue;
-        projectile->setActive(false);
-        projectile->setName(WeaponName + "_Bullet_" + std::to_string(i));
-        auto* bullet = projectile->getComponent<KxBullet>();
-        if (!bullet) continue;
-        bullet->team = team;
-        bullet->usePooling = true;
-        bullet->InitializePooling();
-        if (!AIWeapon) bullet->playerCamera = playerCamera;
-        GameBullets.push_back(projectile->ref());
-        gameBulletsComp.emplace_back(bullet);
+    poolLimit_ =
+        BulletPrefab ? static_cast<int>(std::clamp<std::int64_t>(wanted, 0, kMaxPooledProjectiles)) : 0;
+}
+
+KxBullet* KxWeapon::growPool(const Node& muzzle) {
+    SceneObject* root = BulletsParent.get();
+    if (!root) {
+        root = &world().createObject(WeaponName + "_Bullets");
+        BulletsParent = root->ref();
     }
+    SceneObject* projectile = world().instantiate(BulletPrefab, placedAt(muzzle, root));
+    if (!projectile) return nullptr;
+    auto* bullet = projectile->getComponent<KxBullet>();
+    if (!bullet) {
+        world().destroy(*projectile);
+        return nullptr;
+    }
+    projectile->setActive(false);
+    projectile->setName(WeaponName + "_Bullet_" + std::to_string(GameBullets.size()));
+    bullet->team = team;
+    bullet->usePooling = true;
+    bullet->InitializePooling();
+    if (!AIWeapon) bullet->playerCamera = playerCamera;
+    GameBullets.push_back(projectile->ref());
+    gameBulletsComp.emplace_back(bullet);
+    return bullet;
 }
 
 void KxWeapon::onDestroy() {
@@ -294,14 +302,17 @@ bool KxWeapon::fireProjectile() {
     return true;
 }
 
-// Pooled projectiles are taken in a ring, so the oldest one in flight is taken back when the
-// pool wraps. Returns null when the slot (or the template's copy) has no projectile.
+// Pooled projectiles are taken in a ring of poolLimit() slots, so the oldest one in flight is
+// taken back when the pool wraps; a slot reached for the first time gets its projectile then.
+// Returns null when the slot (or the template's copy) has no projectile.
 KxBullet* KxWeapon::launchProjectile(const Node& muzzle) {
     if (usePooling) {
-        const int size = static_cast<int>(GameBullets.size());
-        if (size == 0) return nullptr;
-        const int slot = ActualGameBullet >= 0 && ActualGameBullet < size ? ActualGameBullet : 0;
-        ActualGameBullet = slot + 1 >= size ? 0 : slot + 1;
+        if (poolLimit_ == 0) return nullptr;
+        const int made = static_cast<int>(GameBullets.size());
+        const int reachable = std::min(made + 1, poolLimit_);
+        const int slot = ActualGameBullet >= 0 && ActualGameBullet < reachable ? ActualGameBullet : 0;
+        ActualGameBullet = slot + 1 >= poolLimit_ ? 0 : slot + 1;
+        if (slot == made && !growPool(muzzle)) return nullptr;
         SceneObject* projectile = GameBullets[slot].get();
         KxBullet* bullet = gameBulletsComp[slot].get();
         if (!projectile || !bullet) return nullptr;

@@ -154,9 +154,11 @@ public:
 
     // The beams' parent object ("<WeaponName>_Beams"), for inspection.
     engine::SceneObject* beamsParent() const { return beamsParent_.get(); }
+    // Projectiles the pool may hold, fixed at set-up; GameBullets grows to it shot by shot.
+    int poolLimit() const { return poolLimit_; }
 
     void onCreate() override;   // ammunition and base damage
-    void onStart() override;    // set-up: audio, HUD, team, beams, pool, muzzle flash
+    void onStart() override;    // set-up: audio, HUD, team, beams, pool size, muzzle flash
     void update() override;     // the reload clock
     void lateUpdate() override; // the laser sight follows the aim
     void onDestroy() override;  // the pool and the beams go with the weapon
@@ -169,7 +171,10 @@ private:
     // Clears the quick-reload window to 0..1.
     void clampQuickReloadWindow();
     void createBeams();
-    void createPool();
+    void sizePool();
+    // Makes the projectile of the next new slot, inactive under the pool's root; null when the
+    // template makes no projectile.
+    KxBullet* growPool(const engine::Node& muzzle);
     void aimShot(engine::Node& muzzle, float fanAngle);
     bool fireProjectile();
     bool fireBeam();
@@ -185,6 +190,7 @@ private:
     const engine::Node* ownerNode() const;
 
     engine::ObjectRef beamsParent_;
+    int poolLimit_ = 0;
 };
 
 } // namespace kx

@@ -10,6 +10,7 @@
 #include "gameplay/world/kx_destroy_timer.h"
 #include "support/actor_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -110,6 +111,72 @@ TEST_F(KxCharacterRagdollTest, StartFreezesTheBonesOnTheDeadLayerAndActivationFr
     world.run(1.0f);
     EXPECT_LT(part("Upper").node().position().y, upperStart - 0.3f);
     EXPECT_TRUE(part("Lower").getComponent<ConeTwistJoint>()->isBuilt());
+}
+
+// The bones hold no library bodies or joints from the moment the ragdoll exists, not only from
+// its first frame: a crowd spawned in one frame never has all of its bones in the physics world.
+TEST_F(KxCharacterRagdollTest, BonesLeaveThePhysicsWorldAsSoonAsTheRagdollIsMade) {
+    nlohmann::json withRagdoll = nlohmann::json::parse(kBody);
+    withRagdoll["root"]["components"].push_back({{"type", "KxCharacterRagdoll"}});
+    const TemplateRef carried =
+        world->content().loadTemplateFromJson("test/ragdoll_carried.json", withRagdoll);
+    ASSERT_TRUE(carried) << world->content().lastError()->message();
+    struct Case {
+        const char* name;
+        std::function<SceneObject*(const Vec3&)> make;
+    };
+    const Case cases[] = {
+        {"added after instantiation",
+         [&](const Vec3& at) {
+             SceneObject* made = placeBody(at);
+             made->addComponent<KxCharacterRagdoll>();
+             return made;
+         }},
+        {"instantiated with the model",
+         [&](const Vec3& at) {
+             InstantiateOptions options;
+             options.position = at;
+             return world->instantiate(carried, options);
+         }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        body = c.make(Vec3(x += 5.0f, 0, 0));
+        ASSERT_NE(body, nullptr);
+        KxCharacterRagdoll& ragdoll = *body->getComponent<KxCharacterRagdoll>();
+        for (const char* bone : {"Upper", "Lower", "Limp"}) {
+            EXPECT_FALSE(bodyOf(bone).inPhysicsWorld()) << bone;
+            EXPECT_TRUE(bodyOf(bone).isKinematic()) << bone;
+        }
+        EXPECT_FALSE(part("Lower").getComponent<ConeTwistJoint>()->isBuilt());
+        EXPECT_TRUE(body->getComponent<RigidBody>()->inPhysicsWorld()); // the living body stays
+
+        world.step();
+        ragdoll.ActivateRagdoll();
+        for (const char* bone : {"Upper", "Lower", "Limp"})
+            EXPECT_TRUE(bodyOf(bone).inPhysicsWorld()) << bone;
+        world.step();
+        EXPECT_TRUE(part("Lower").getComponent<ConeTwistJoint>()->isBuilt());
+    }
+}
+
+// A weapon put in the hand after the ragdoll was made, before its first frame, is set up at
+// that frame as one held from the start: out of the bones, its collider off, on its layer.
+TEST_F(KxCharacterRagdollTest, AWeaponGivenBeforeTheFirstFrameIsSetUpAtStart) {
+    body = placeBody(Vec3(0.0f));
+    KxCharacterRagdoll* ragdoll = body->addComponent<KxCharacterRagdoll>();
+    SceneObject& weapon = giveWeapon(true, true);
+    world.step();
+    ASSERT_EQ(ragdoll->weapon(), &weapon);
+    EXPECT_EQ(weapon.layer(), world->layers().indexOf("Weapon"));
+    EXPECT_FALSE(weapon.getComponent<Collider>()->enabled());
+    for (const ObjectRef& bone : ragdoll->ragdollBones)
+        EXPECT_NE(bone.get(), &weapon);
+
+    ragdoll->SetForceToRagdoll(weapon.node().position(), Vec3(0, 0, 10), ObjectRef());
+    EXPECT_EQ(weapon.node().parentObject(), nullptr); // dropped
+    EXPECT_FALSE(weapon.getComponent<RigidBody>()->isKinematic());
 }
 
 TEST_F(KxCharacterRagdollTest, LiveRagdollFreezesAfterItsTimeAndNoLongerReacts) {

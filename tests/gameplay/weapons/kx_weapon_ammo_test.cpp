@@ -219,6 +219,8 @@ TEST_F(KxWeaponAmmoTest, LevelDamageRoundsHalvesToEvenAndReachesPooledProjectile
             w.BulletDamage = c.base;
             w.Bullets = 3;
         });
+        weapon.Shoot(); // a pooled projectile made at the base damage
+        ASSERT_EQ(weapon.gameBulletsComp.size(), 1u);
         weapon.UpdateWeaponLevel(c.factor);
         EXPECT_EQ(weapon.BulletDamage, c.expected);
         EXPECT_EQ(weapon.meleeDamage, c.expected);

@@ -165,9 +165,9 @@ TEST_F(KxWeaponShotTest, ThePoolWrapsAndTakesBackTheOldestProjectile) {
         w.Bullets = 3;
         w.bulletTimeToLive = 10.0f;
     });
-    ASSERT_EQ(weapon.GameBullets.size(), 3u);
-    EXPECT_EQ(weapon.GameBullets[0]->name(), "Rifle_Bullet_0");
+    ASSERT_EQ(weapon.poolLimit(), 3);
     weapon.Shoot();
+    EXPECT_EQ(weapon.GameBullets[0]->name(), "Rifle_Bullet_0");
     world.step(5);
     const float flown = weapon.GameBullets[0]->node().position().z;
     weapon.Shoot();
@@ -178,6 +178,45 @@ TEST_F(KxWeaponShotTest, ThePoolWrapsAndTakesBackTheOldestProjectile) {
     EXPECT_EQ(inFlight(weapon), 3);
 }
 
+// A projectile is made the first time the ring reaches its slot, then reused in the same ring
+// order as a pool made whole at the start: slots 0, 1, 2, 3, 0, ... whether or not a slot's
+// projectile is still in flight. A weapon that never fires carries no pool at all.
+TEST_F(KxWeaponShotTest, ThePoolGrowsOnlyAsShotsNeedItAndThenReusesItsRing) {
+    KxWeapon& idle = this->weapon([](KxWeapon& w) { w.Bullets = 4; });
+    world.step(3);
+    EXPECT_TRUE(idle.GameBullets.empty());
+    EXPECT_FALSE(idle.BulletsParent);
+
+    KxWeapon& weapon = this->weapon([](KxWeapon& w) {
+        w.Bullets = 4;
+        w.bulletTimeToLive = 0.05f; // back in the pool well before the next shot
+    });
+    const int objectsBefore = w().liveObjectCount();
+    std::vector<ObjectRef> launched;
+    auto shoot = [&] {
+        if (weapon.ActualBullets < 1) weapon.PositiveReload();
+        weapon.Shoot();
+        launched.push_back(weapon.GameBullets[(weapon.ActualGameBullet + 3) % 4]);
+        world.step(10);
+    };
+    for (size_t shots = 1; shots <= 4; ++shots) {
+        shoot();
+        ASSERT_EQ(weapon.GameBullets.size(), shots);
+        EXPECT_EQ(weapon.gameBulletsComp.size(), shots);
+        EXPECT_EQ(launched.back()->name(), "Rifle_Bullet_" + std::to_string(shots - 1));
+        EXPECT_EQ(w().liveObjectCount(), objectsBefore + 1 + static_cast<int>(shots)); // the root too
+    }
+    for (int shot = 0; shot < 5; ++shot)
+        shoot();
+    EXPECT_EQ(weapon.GameBullets.size(), 4u);
+    EXPECT_EQ(w().liveObjectCount(), objectsBefore + 5);
+    for (size_t i = 4; i < launched.size(); ++i)
+        EXPECT_EQ(launched[i], weapon.GameBullets[i % 4]) << "shot " << i;
+    ASSERT_TRUE(weapon.BulletsParent);
+    for (const ObjectRef& projectile : weapon.GameBullets)
+        EXPECT_EQ(projectile->node().parentObject(), weapon.BulletsParent.get());
+}
+
 // Clip and fan sizes past any real weapon cost a bounded pool and a bounded shot: the product
 // Bullets x BulletsPerShoot neither wraps (70000 x 70000 passes the int range) nor pools more
 // than the stated maximum, and one shot launches at most the per-shot maximum.
@@ -186,7 +225,7 @@ TEST_F(KxWeaponShotTest, HugeClipsAndFansPoolAndFireABoundedNumber) {
     constexpr int kFan = KxWeapon::kMaxProjectilesPerShot;
     struct Case {
         int bullets, perShot;
-        size_t pooled;
+        int pooled;
         int launched; // by one shot
     } cases[] = {
         {1000000000, 1, kPool, 1},
@@ -202,9 +241,10 @@ TEST_F(KxWeaponShotTest, HugeClipsAndFansPoolAndFireABoundedNumber) {
             w.BulletsPerShoot = c.perShot;
             w.bulletTimeToLive = 10.0f;
         });
-        EXPECT_EQ(weapon.GameBullets.size(), c.pooled);
+        EXPECT_EQ(weapon.poolLimit(), c.pooled);
         weapon.Shoot();
         EXPECT_EQ(inFlight(weapon), c.launched);
+        EXPECT_EQ(weapon.GameBullets.size(), static_cast<size_t>(c.launched)); // made by the shot
     }
 
     KxWeapon& laser = this->weapon([&](KxWeapon& w) {
@@ -222,6 +262,8 @@ TEST_F(KxWeaponShotTest, ThePoolAndTheBeamsGoWithTheWeapon) {
         w.Type = KxWeapon::WT::Laser;
         w.laserBeamPrefab = beamTemplate();
     });
+    EXPECT_EQ(rootsNamed("Gun_Bullets"), 0); // made with the first projectile
+    gun.Shoot();
     ASSERT_EQ(rootsNamed("Gun_Bullets"), 1);
     ASSERT_EQ(rootsNamed("Beamer_Beams"), 1);
     const ObjectRef bullet = gun.GameBullets.front();
