@@ -25,6 +25,13 @@
 #include "gameplay/game/kx_survival_waves_setup.h"
 #include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/ik/automatic_foot_ik.h"
+#include "gameplay/pickups/kx_items_spawner.h"
+#include "gameplay/pickups/kx_pickup_ammo.h"
+#include "gameplay/pickups/kx_pickup_grenades.h"
+#include "gameplay/pickups/kx_pickup_health.h"
+#include "gameplay/pickups/kx_pickup_key.h"
+#include "gameplay/pickups/kx_pickup_object.h"
+#include "gameplay/pickups/kx_pickup_weapon.h"
 #include "gameplay/touch/joystick_movement.h"
 #include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/weapons/kx_blood_splatter.h"
@@ -73,5 +80,12 @@ void registerGameplayTypes() {
     registerType<kx::KxVehicle>();
     registerType<kx::KxUsableDevice>();
     registerType<kx::KxEnvironmentZone>();
+    registerType<kx::KxPickupObject>();
+    registerType<kx::KxPickupAmmo>();
+    registerType<kx::KxPickupGrenades>();
+    registerType<kx::KxPickupHealth>();
+    registerType<kx::KxPickupKey>();
+    registerType<kx::KxPickupWeapon>();
+    registerType<kx::KxItemsSpawner>();
     kx::registerWorldTypes();
 }

@@ -1,10 +1,13 @@
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
+#include "gameplay/actors/kx_constants.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/pickups/kx_items_spawner.h"
+#include "gameplay/pickups/kx_pickup_object.h"
 #include "gameplay/weapons/kx_weapon.h"
 #include "support/played_scene.h"
 
@@ -75,6 +78,37 @@ TEST_F(TrainingPlayTest, ThePlayersCameraFollowsAndTheHudIsLive) {
     runUntil(4.0);
     EXPECT_EQ(hudText(hud->HUDWeaponBullets), std::to_string(weapon.ActualBullets));
     EXPECT_NE(hudText(hud->HUDWeaponPicture).find(weapon.WeaponName), std::string::npos);
+}
+
+// The level's pickups lie away from the run and the fight, so none is taken; the yard's item
+// spawner places its first pickup ten seconds in, on one of its pads.
+TEST_F(TrainingPlayTest, ThePickupsStayUntakenAndTheYardSpawnerPlacesItsFirstPickup) {
+    const char* placed[] = {"Pickup Health Yard", "Pickup Ammo Yard", "Pickup Grenades Yard",
+                            "Pickup Rocket Launcher", "Pickup Blue Key"};
+    std::vector<ObjectRef> pickups;
+    for (const char* name : placed) {
+        SceneObject* pickup = world().find(name);
+        ASSERT_NE(pickup, nullptr) << name;
+        ASSERT_NE(pickup->getComponent<kx::KxPickupObject>(), nullptr) << name;
+        pickups.push_back(pickup->ref());
+    }
+    SceneObject* yard = world().find("Item Spawner Yard");
+    ASSERT_NE(yard, nullptr);
+    const kx::KxItemsSpawner& spawner = *yard->getComponent<kx::KxItemsSpawner>();
+
+    runUntil(9.5);
+    EXPECT_FALSE(spawner.spawnedItem);
+    runUntil(10.5);
+    for (const ObjectRef& pickup : pickups)
+        EXPECT_TRUE(pickup);
+    const SceneObject* item = spawner.spawnedItem.get();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->tag(), kx::tag::Pickup);
+    float nearestPad = 1e9f;
+    for (const ObjectRef& point : spawner.spawnPositions)
+        nearestPad = std::min(nearestPad, distance(point->node().position(), item->node().position()));
+    EXPECT_LT(nearestPad, 1e-3f);
+    EXPECT_EQ(world().log().errorCount(), 0);
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#include "gameplay/pickups/kx_pickup_weapon.h"
+
+#include "gameplay/characters/kx_character_inventory.h"
+
+namespace kx {
+
+void KxPickupWeapon::describe(engine::TypeBuilder<KxPickupWeapon>& t) {
+    t.enumField(
+        "WeaponType", &KxPickupWeapon::WeaponType,
+        {"Pistol", "Rifle", "Shotgun", "RocketLauncher", "Melee", "Laser", "FireThrower", "IceThrower"});
+}
+
+void KxPickupWeapon::SetName() {
+    const size_t type = static_cast<size_t>(WeaponType);
+    if (type < weaponNames.size()) itemName = weaponNames[type];
+}
+
+void KxPickupWeapon::applyEffect(KxCharacterInventory& inventory, int) {
+    inventory.PickupWeapon(static_cast<int>(WeaponType));
+}
+
+} // namespace kx
