@@ -63,6 +63,7 @@ void ParticleSystem::stop(StopBehavior behavior) {
 
 void ParticleSystem::clear() {
     particles_.clear();
+    releaseWhenFinished();
 }
 
 void ParticleSystem::emit(int count) {
@@ -148,6 +149,7 @@ void ParticleSystem::simulate(float deltaTime) {
         particle.position += particle.velocity * deltaTime;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    releaseWhenFinished();
 
     if (!playing_) return;
     if (emitting_) {
@@ -164,7 +166,15 @@ void ParticleSystem::simulate(float deltaTime) {
         emitting_ = false;
         cycleTime_ = duration;
         if (particles_.empty()) playing_ = false;
+        releaseWhenFinished();
     }
+}
+
+// A finished system gives its storage back: many effects wait, spawned in advance, for an
+// event that may never come (a death, a hit), and each would keep the room of its last burst.
+void ParticleSystem::releaseWhenFinished() {
+    if (!playing_ && particles_.empty() && particles_.capacity() > 0)
+        std::vector<Particle>().swap(particles_);
 }
 
 } // namespace engine

@@ -97,6 +97,7 @@ private:
     void emitFromShape(int count);
     void spawn(const EmitParams& params);
     void beginCycle();
+    void releaseWhenFinished();
 
     std::vector<Particle> particles_;
     bool playing_ = false;

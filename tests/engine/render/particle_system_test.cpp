@@ -121,9 +121,12 @@ TEST_F(ParticleSystemTest, OneShotBurstEndsPlayingWhenItsLastParticleDies) {
     world.run(0.2f);
     EXPECT_EQ(flash.particleCount(), 0);
     EXPECT_FALSE(flash.isPlaying());
+    EXPECT_EQ(flash.particles().capacity(), 0u); // a finished effect keeps no storage
 
     flash.play(); // plays again from the start
     EXPECT_EQ(flash.particleCount(), 6);
+    flash.stop(ParticleSystem::StopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(flash.particles().capacity(), 0u);
 }
 
 TEST_F(ParticleSystemTest, LoopingSystemBurstsOncePerCycle) {
