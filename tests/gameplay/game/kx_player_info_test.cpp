@@ -72,8 +72,7 @@ TEST_F(PlayerInfoTest, ResumeRequestSurvivesALoadAndIsConsumedOnce) {
     world->scenes().loadScene("Showcase");
     world.step();
     ASSERT_EQ(KxPlayerInfo::player1(world.world()), record);
-    EXPECT_TRUE(record->ConsumeLoadPrevSettings()) << "the restarted level resumes";
-    EXPECT_EQ(record->lastObjectiveActive, 2);
+    EXPECT_FALSE(record->loadPrevSettings) << "the restarted level's director took the request";
 
     world->scenes().loadScene("Arena");
     world.step();
