@@ -6,8 +6,16 @@
 
 namespace engine {
 
-SceneObject::SceneObject(World& world, SlotId id, std::string name)
-    : world_(world), id_(id), name_(std::move(name)), node_(*this) {}
+namespace {
+// One block for the tag most objects keep.
+const SharedString& defaultTag() {
+    static const SharedString tag{std::string(SceneObject::kDefaultTag)};
+    return tag;
+}
+} // namespace
+
+SceneObject::SceneObject(World& world, SlotId id, SharedString name)
+    : world_(world), id_(id), name_(std::move(name)), tag_(defaultTag()), node_(*this) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -16,9 +24,14 @@ void SceneObject::setLayer(int layer) {
 }
 
 void SceneObject::setTag(std::string tag) {
-    if (tag == tag_) return;
-    const std::string previous = std::exchange(tag_, std::move(tag));
-    world_.onTagChanged(*this, previous);
+    if (tag_ == tag) return;
+    shareTag(SharedString(std::move(tag)));
+}
+
+void SceneObject::shareTag(const SharedString& tag) {
+    if (tag_ == tag.str()) return;
+    const SharedString previous = std::exchange(tag_, tag);
+    world_.onTagChanged(*this, previous.str());
 }
 
 void SceneObject::setActive(bool active) {

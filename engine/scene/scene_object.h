@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/shared_string.h"
 #include "engine/scene/node.h"
 #include "engine/scene/object_ref.h"
 
@@ -19,7 +20,7 @@ class SceneObject {
 public:
     static constexpr std::string_view kDefaultTag = "Untagged";
 
-    SceneObject(World& world, SlotId id, std::string name);
+    SceneObject(World& world, SlotId id, SharedString name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -30,9 +31,9 @@ public:
     Node& node() { return node_; }
     const Node& node() const { return node_; }
 
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
-    const std::string& tag() const { return tag_; }
+    const std::string& name() const { return name_.str(); }
+    void setName(std::string name) { name_ = SharedString(std::move(name)); }
+    const std::string& tag() const { return tag_.str(); }
     void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
@@ -63,13 +64,15 @@ public:
 
 private:
     friend class World;
+    // Takes `tag` sharing its storage, as a copy takes its source's tag.
+    void shareTag(const SharedString& tag);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     World& world_;
     SlotId id_;
-    std::string name_;
-    std::string tag_{kDefaultTag};
+    SharedString name_;
+    SharedString tag_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -14,6 +14,20 @@ void bumpGeneration(uint32_t& generation) {
     ++generation;
     if (generation == 0) generation = 1; // 0 marks an empty handle
 }
+
+// The registries hold an entry per live object or component, so a crowd makes them long.
+// Doubling would leave up to half of each unused; growing by an eighth caps the unused room at
+// that fraction and still appends in amortised constant time (each entry is moved about eight
+// times over the registry's growth).
+constexpr size_t kRegistryGrowthDivisor = 8;
+constexpr size_t kRegistryMinimumGrowth = 8; // entries, so short lists do not regrow at every append
+
+template <class T, class... Args> T& appendToRegistry(std::vector<T>& registry, Args&&... args) {
+    if (registry.size() == registry.capacity())
+        registry.reserve(registry.size() +
+                         std::max(registry.size() / kRegistryGrowthDivisor, kRegistryMinimumGrowth));
+    return registry.emplace_back(std::forward<Args>(args)...);
+}
 } // namespace
 
 World::World(std::string contentRoot, uint32_t seed)
@@ -40,14 +54,14 @@ World::~World() {
 
 // ---- storage -------------------------------------------------------------------------------
 
-SceneObject& World::allocateObject(std::string name, SceneObject* parent, bool isTemplate) {
+SceneObject& World::allocateObject(SharedString name, SceneObject* parent, bool isTemplate) {
     uint32_t index;
     if (!freeObjectSlots_.empty()) {
         index = freeObjectSlots_.back();
         freeObjectSlots_.pop_back();
     } else {
         index = static_cast<uint32_t>(objectSlots_.size());
-        objectSlots_.emplace_back();
+        appendToRegistry(objectSlots_);
     }
     ObjectSlot& slot = objectSlots_[index];
     SlotId id{index, slot.generation};
@@ -55,7 +69,7 @@ SceneObject& World::allocateObject(std::string name, SceneObject* parent, bool i
     SceneObject& object = *slot.object;
     object.serial_ = nextSerial_++;
     object.isTemplate_ = isTemplate;
-    if (!isTemplate) objectOrder_.push_back(id);
+    if (!isTemplate) appendToRegistry(objectOrder_, id);
     if (parent) {
         object.node_.parent_ = parent->ref();
         parent->node_.children_.push_back(object.ref());
@@ -65,13 +79,13 @@ SceneObject& World::allocateObject(std::string name, SceneObject* parent, bool i
 }
 
 SceneObject& World::createObject(std::string name, SceneObject* parent) {
-    SceneObject& object = allocateObject(std::move(name), parent, false);
+    SceneObject& object = allocateObject(SharedString(std::move(name)), parent, false);
     if (trace_) trace({{"event", "create"}, {"object", object.name()}});
     return object;
 }
 
 SceneObject& World::createTemplateObject(std::string name, SceneObject* parent) {
-    return allocateObject(std::move(name), parent, true);
+    return allocateObject(SharedString(std::move(name)), parent, true);
 }
 
 SceneObject* World::resolve(SlotId id) const {
@@ -101,7 +115,7 @@ Component* World::attachComponent(SceneObject& object, const TypeInfo& type, boo
         freeComponentSlots_.pop_back();
     } else {
         index = static_cast<uint32_t>(componentSlots_.size());
-        componentSlots_.emplace_back();
+        appendToRegistry(componentSlots_);
     }
     ComponentSlot& slot = componentSlots_[index];
     slot.component = component;
@@ -116,15 +130,15 @@ Component* World::attachComponent(SceneObject& object, const TypeInfo& type, boo
 
 void World::registerComponent(Component& component) {
     const SlotId id = component.id_;
-    componentOrder_.push_back(id);
+    appendToRegistry(componentOrder_, id);
     const TypeInfo& type = component.typeInfo();
     auto [entry, isNewType] = componentsByType_.try_emplace(&type);
-    entry->second.push_back(id);
+    appendToRegistry(entry->second, id);
     if (isNewType) listsByQuery_.clear();
     const uint32_t steps = type.overriddenSteps();
-    if (steps & Component::kFixedUpdateStep) fixedUpdaters_.push_back(id);
-    if (steps & Component::kUpdateStep) updaters_.push_back(id);
-    if (steps & Component::kLateUpdateStep) lateUpdaters_.push_back(id);
+    if (steps & Component::kFixedUpdateStep) appendToRegistry(fixedUpdaters_, id);
+    if (steps & Component::kUpdateStep) appendToRegistry(updaters_, id);
+    if (steps & Component::kLateUpdateStep) appendToRegistry(lateUpdaters_, id);
 }
 
 const std::vector<const World::TypeComponents*>& World::listsOf(const TypeInfo& type) const {
@@ -215,8 +229,8 @@ void World::onTagChanged(SceneObject& object, const std::string& previousTag) {
 }
 
 void World::indexTag(const SceneObject& object) {
-    if (object.isTemplate_ || object.tag_ == SceneObject::kDefaultTag) return;
-    std::vector<SlotId>& list = objectsByTag_[object.tag_];
+    if (object.isTemplate_ || object.tag() == SceneObject::kDefaultTag) return;
+    std::vector<SlotId>& list = objectsByTag_[object.tag()];
     // Objects are usually tagged as they are created, so they belong at the end.
     if (list.empty() || resolve(list.back())->serial_ < object.serial_)
         list.push_back(object.id_);
@@ -288,7 +302,7 @@ void World::destroyObjectNow(SceneObject& object) {
 }
 
 void World::releaseObject(SceneObject& object) {
-    unindexTag(object, object.tag_);
+    unindexTag(object, object.tag());
     for (auto& component : object.components_) {
         ComponentSlot& slot = componentSlots_[component->id_.index];
         slot.component = nullptr;

@@ -157,7 +157,7 @@ private:
         SlotId component; // set for a component
     };
 
-    SceneObject& allocateObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject& allocateObject(SharedString name, SceneObject* parent, bool isTemplate);
     Component* attachComponent(SceneObject& object, const TypeInfo& type, bool runCallbacks);
     void releaseObject(SceneObject& object);
     void destroyObjectNow(SceneObject& object);

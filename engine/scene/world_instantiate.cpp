@@ -55,12 +55,12 @@ std::vector<SceneObject*> World::copyTrees(const std::vector<const SceneObject*>
             Pending job = stack.back();
             stack.pop_back();
             const SceneObject& source = *job.source;
-            SceneObject& copy = allocateObject(source.name(), job.parentCopy, asTemplates);
+            SceneObject& copy = allocateObject(source.name_, job.parentCopy, asTemplates);
             if (!rootCopy) rootCopy = &copy;
             // Sized once: grown one by one, the lists would keep up to twice the room they need.
             copy.components_.reserve(source.components_.size());
             copy.node_.children_.reserve(source.node_.children_.size());
-            copy.setTag(source.tag_);
+            copy.shareTag(source.tag_);
             copy.layer_ = source.layer_;
             copy.activeSelf_ = source.activeSelf_;
             copy.activeInHierarchy_ =

@@ -117,6 +117,38 @@ TEST_F(ComponentRegistryTest, DestroyedSteppersLeaveThePhasesEvenWhenTheirSlotIs
     EXPECT_EQ(take(), (std::vector<std::string>{"b.update", "d.update", "b.update", "d.update"}));
 }
 
+// A crowd makes the registries regrow many times; every stepper must stay in them, once and in
+// creation order, through the growth and through the compaction after destructions.
+TEST_F(ComponentRegistryTest, LongRegistriesKeepEveryStepperOnceInCreationOrder) {
+    constexpr int kObjects = 3000;
+    constexpr int kDestroyEvery = 3;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < kObjects; ++i) {
+        SceneObject& object = world.object(std::to_string(i));
+        object.addComponent<Passive>();
+        object.addComponent<Walker>();
+        objects.push_back(&object);
+    }
+    world.step();
+    take();
+    std::vector<std::string> expected;
+    for (int i = 0; i < kObjects; ++i) {
+        if (i % kDestroyEvery == 0)
+            world->destroy(*objects[i]);
+        else
+            expected.push_back(std::to_string(i));
+    }
+    world.step(); // the destroyed ones leave at the end of this frame
+    take();
+    world.step();
+    std::vector<std::string> updated = take();
+    for (std::string& call : updated)
+        call.erase(call.find('.'));
+    EXPECT_EQ(updated, expected);
+    EXPECT_EQ(namesOf<Walker>(), expected);
+    EXPECT_EQ(world->liveObjectCount(), static_cast<int>(expected.size()));
+}
+
 TEST_F(ComponentRegistryTest, FindByBaseTypeMergesExactTypesInCreationOrder) {
     world.object("w1").addComponent<Walker>();
     world.object("p").addComponent<Passive>();
