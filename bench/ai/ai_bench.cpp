@@ -1,12 +1,20 @@
 // Cost of one frame of a level full of AI soldiers that perceive, walk and fight four players.
 //
-// The level is a 100 m x 100 m floor with a grid of 2 m crates (they carve the navigation mesh
-// and stop sight rays). Every soldier is the shipped enemy template with its own brain, agent,
-// mover and pistol; each patrols one of a grid of square routes, so soldiers near a player see
-// it, aim and shoot, those who hear the shots walk over to check, and the rest walk their routes.
-// The four players are the shipped player template standing still at the corners of the inner
-// square; they take no damage, so the fight goes on for the whole measurement. One physics step
-// per frame, headless.
+// The level is a square floor with a grid of 2 m crates (they carve the navigation mesh and stop
+// sight rays). Every soldier is the shipped enemy template with its own brain, agent, mover and
+// pistol; each patrols the square route nearest to where it spawned, so soldiers near a player
+// see it, aim and shoot, those who hear the shots walk over to check, and the rest walk their
+// routes. The four players are the shipped player template standing still at the corners of the
+// inner square; they take no damage, so the fight goes on for the whole measurement. One physics
+// step per frame, headless.
+//
+// The floor grows with the crowd so that every soldier has the same room (kFloorPerSoldier) at
+// every size: 1,000 soldiers stand on 100 m x 100 m. On one floor for all sizes the soldiers
+// would crowd ever closer as their number grows, and each would pay for more capsule pairs and
+// longer sight-ray tests; handed a route anywhere on the floor, each would walk a longer way to
+// it. The time per soldier would then grow with the density and the floor, not with the crowd.
+// Crates and routes keep their spacing and the players their places, so a larger floor has more
+// crates and routes.
 //
 // Reported per size: the frame time (ms), the time per soldier, the heap bytes and scene objects
 // each soldier adds (bench/support/heap_counter: the program's allocations together with the
@@ -33,8 +41,10 @@
 #include "gameplay/weapons/kx_weapon.h"
 #include "support/soldier_frames.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,25 +54,29 @@ namespace {
 using namespace engine;
 using kx::KxAIController;
 
-constexpr float kFrameSeconds = 0.02f;  // one physics step per frame
-constexpr float kLevelHalfSide = 50.0f; // metres: a 100 m x 100 m level
-constexpr float kEdgeMargin = 2.0f;     // metres kept clear of the floor's edge
-constexpr float kCrateSpacing = 10.0f;  // metres between crates of the grid
-constexpr float kCrateSide = 2.0f;      // metres
-constexpr float kRouteSpacing = 20.0f;  // metres between the centres of the patrol routes
-constexpr float kRouteHalfSide = 3.0f;  // metres: each route is a 6 m square loop
-constexpr float kPlayerCorner = 20.0f;  // metres: players stand at (+-20, 0, +-20)
-constexpr float kWalkingSpeed = 0.1f;   // m/s above which a soldier counts as walking
-constexpr float kRouteWait = 1.0f;      // mean wait at a waypoint, seconds
-constexpr int kSettleFrames = 5;        // frames for the players to start before the soldiers
-constexpr int kWarmUpFrames = 50;       // frames for the soldiers to start walking and fighting
+constexpr float kFrameSeconds = 0.02f;    // one physics step per frame
+constexpr float kFloorPerSoldier = 10.0f; // m^2 of floor per soldier
+constexpr float kMinHalfSide = 30.0f;     // metres: room for the players' corners and a route beyond
+constexpr float kEdgeMargin = 2.0f;       // metres kept clear of the floor's edge
+constexpr float kCrateSpacing = 10.0f;    // metres between crates of the grid
+constexpr float kCrateSide = 2.0f;        // metres
+constexpr float kRouteSpacing = 20.0f;    // metres between the centres of the patrol routes
+constexpr float kRouteHalfSide = 3.0f;    // metres: each route is a 6 m square loop
+constexpr float kPlayerCorner = 20.0f;    // metres: players stand at (+-20, 0, +-20)
+constexpr float kWalkingSpeed = 0.1f;     // m/s above which a soldier counts as walking
+constexpr float kRouteWait = 1.0f;        // mean wait at a waypoint, seconds
+constexpr int kSettleFrames = 5;          // frames for the players to start before the soldiers
+constexpr int kWarmUpFrames = 50;         // frames for the soldiers to start walking and fighting
 
 const char* const kSoldierTemplate = "templates/characters/enemy_soldier.json";
 const char* const kPlayerTemplate = "templates/characters/player.json";
 
 class AIScene {
 public:
-    explicit AIScene(int soldiers) : world_(KX_DEFAULT_CONTENT_DIR, 17), soldiers_(soldiers) {
+    explicit AIScene(int soldiers)
+        : world_(KX_DEFAULT_CONTENT_DIR, 17), soldiers_(soldiers),
+          halfSide_(
+              std::max(kMinHalfSide, 0.5f * std::sqrt(kFloorPerSoldier * static_cast<float>(soldiers)))) {
         world_.log().setConsoleLevel(LogLevel::Error);
         world_.content().requireProjectSettings();
         kx::applyCollisionMatrix(world_);
@@ -131,27 +145,33 @@ public:
     }
 
 private:
+    struct PatrolRoute {
+        Ref<kx::KxWaypointsRoute> route;
+        Vec3 centre; // on the floor, metres
+    };
+
     struct Soldier {
         Ref<KxAIController> brain;
         int bullets = 0; // the weapon's rounds after the last counted frame
     };
 
     void buildLevel() {
-        bench::buildFloor(world_, kLevelHalfSide);
-        const float first = -kLevelHalfSide + 0.5f * kCrateSpacing;
-        for (float x = first; x < kLevelHalfSide; x += kCrateSpacing)
-            for (float z = first; z < kLevelHalfSide; z += kCrateSpacing)
+        bench::buildFloor(world_, halfSide_);
+        const float first = -halfSide_ + 0.5f * kCrateSpacing;
+        for (float x = first; x < halfSide_; x += kCrateSpacing)
+            for (float z = first; z < halfSide_; z += kCrateSpacing)
                 bench::buildBox(world_, "Crate", x, z, Vec3(kCrateSide));
         world_.system<NavigationSystem>().rebuild();
     }
 
-    // Square loops centred on a grid that includes the players' corners, between the crates.
+    // Square loops centred on a grid through the origin (so through the players' corners), between
+    // the crates, each centre at least half a spacing from the floor's edge.
     void buildRoutes() {
         constexpr std::array<std::array<float, 2>, 4> kCorners{
             {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}};
-        const float last = kLevelHalfSide - kRouteSpacing * 0.5f;
-        for (float x = -2.0f * kRouteSpacing; x <= last; x += kRouteSpacing) {
-            for (float z = -2.0f * kRouteSpacing; z <= last; z += kRouteSpacing) {
+        const float last = std::floor((halfSide_ - kRouteSpacing * 0.5f) / kRouteSpacing) * kRouteSpacing;
+        for (float x = -last; x <= last; x += kRouteSpacing) {
+            for (float z = -last; z <= last; z += kRouteSpacing) {
                 SceneObject& routeObject = world_.createObject("Route");
                 auto* route = routeObject.addComponent<kx::KxWaypointsRoute>();
                 route->timeToWait = kRouteWait;
@@ -161,7 +181,7 @@ private:
                         Vec3(x + corner[0] * kRouteHalfSide, 0.0f, z + corner[1] * kRouteHalfSide));
                     route->waypoints.push_back(waypoint.ref());
                 }
-                routes_.push_back(route);
+                routes_.push_back({route, Vec3(x, 0.0f, z)});
             }
         }
     }
@@ -191,18 +211,25 @@ private:
         }
         for (int i = 0; i < soldiers_; ++i) {
             InstantiateOptions options;
-            options.position = bench::randomFloorPoint(world_, kLevelHalfSide - kEdgeMargin);
+            options.position = bench::randomFloorPoint(world_, halfSide_ - kEdgeMargin);
             options.rotation = fromEuler(0.0f, world_.random().range(0.0f, 360.0f), 0.0f);
             SceneObject* actor = world_.instantiate(soldier, options);
             KxAIController* brain = actor ? actor->getComponent<KxAIController>() : nullptr;
             if (!brain) continue;
             // As a spawner hands its route to a new enemy.
-            brain->waypointRoute = routes_[static_cast<size_t>(i) % routes_.size()];
+            brain->waypointRoute = nearestRoute(*options.position);
             brain->SetWaypoints();
             soldierBrains_.push_back({brain, 0});
         }
         betweenFrames(); // the rounds each weapon starts with
         shots_ = 0;
+    }
+
+    Ref<kx::KxWaypointsRoute> nearestRoute(const Vec3& position) const {
+        const auto nearer = [&](const PatrolRoute& a, const PatrolRoute& b) {
+            return distance(a.centre, position) < distance(b.centre, position);
+        };
+        return std::min_element(routes_.begin(), routes_.end(), nearer)->route;
     }
 
     void stepFrames(int frames) {
@@ -214,8 +241,9 @@ private:
 
     World world_;
     int soldiers_;
+    float halfSide_; // metres
     std::string failure_;
-    std::vector<Ref<kx::KxWaypointsRoute>> routes_;
+    std::vector<PatrolRoute> routes_;
     std::vector<Soldier> soldierBrains_;
     long shots_ = 0;
     double bytesPerSoldier_ = 0.0;

@@ -239,10 +239,17 @@ void NavAgent::writeNode() {
 // The mesh holds the agent up, so a simulated body on its object keeps no speed of fall: left
 // alone, gravity adds to it on every step until one step carries the body through the floor.
 void NavAgent::stopBodyFalling() {
-    RigidBody* body = getComponent<RigidBody>();
-    if (!body || body->isKinematic()) return;
-    const Vec3 velocity = body->velocity();
-    if (velocity.y < 0.0f) body->setVelocity(Vec3(velocity.x, 0.0f, velocity.z));
+    RigidBody* simulated = body();
+    if (!simulated || simulated->isKinematic()) return;
+    const Vec3 velocity = simulated->velocity();
+    if (velocity.y < 0.0f) simulated->setVelocity(Vec3(velocity.x, 0.0f, velocity.z));
+}
+
+RigidBody* NavAgent::body() {
+    if (RigidBody* cached = body_.get(); cached && !cached->pendingDestroy()) return cached;
+    RigidBody* found = getComponent<RigidBody>();
+    body_ = found;
+    return found;
 }
 
 void NavAgent::turnTowardMotion(float deltaTime) {

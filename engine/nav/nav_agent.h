@@ -30,6 +30,7 @@ namespace engine {
 
 class NavCorridor;
 class NavMesh;
+class RigidBody;
 
 class NavAgent : public Reflect<NavAgent, Component> {
 public:
@@ -108,6 +109,7 @@ private:
     void clearPath();
     void writeNode();
     void stopBodyFalling();
+    RigidBody* body();
     void turnTowardMotion(float deltaTime);
     Vec3 nodeFoot() const;
 
@@ -126,6 +128,9 @@ private:
     Vec3 velocity_{0.0f};
     Vec3 desiredVelocity_{0.0f};
     std::optional<Vec3> velocityOverride_;
+    // The rigid body on the agent's object, kept so that each node write need not search the
+    // object's components; looked up again while it reads empty or is being destroyed.
+    Ref<RigidBody> body_;
 };
 
 } // namespace engine

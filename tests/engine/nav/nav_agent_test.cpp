@@ -267,17 +267,26 @@ TEST(NavAgentTest, AgentOverrulesASimulatedBodyOnItsObject) {
     EXPECT_NEAR(agent.node().position().y, 0.0f, 0.2f);
 }
 
+// A simulated body whose box (0.8 m, centred 1.5 m up) does not reach the floor; the first call
+// adds the box as well.
+static engine::RigidBody* addBodyClearOfTheFloor(engine::NavAgent& agent) {
+    if (!agent.getComponent<engine::BoxCollider>()) {
+        auto* collider = agent.object().addComponent<engine::BoxCollider>();
+        collider->size = {0.8f, 0.8f, 0.8f};
+        collider->center = {0.0f, 1.5f, 0.0f};
+    }
+    auto* body = agent.object().addComponent<engine::RigidBody>();
+    body->setFreezeRotation(true);
+    return body;
+}
+
 // A body whose collider does not reach the floor gets no support from it: only the agent holds
 // it up, so it must not gather fall speed, which within seconds would carry it off the mesh.
 TEST(NavAgentTest, BodyUnderAnAgentKeepsNoFallSpeedOverALongWalk) {
     test::NavLevel level;
     ASSERT_TRUE(level.nav().rebuild());
     engine::NavAgent& agent = level.agent("Walker", {-6.0f, 0.0f, 0.0f});
-    auto* collider = agent.object().addComponent<engine::BoxCollider>();
-    collider->size = {0.8f, 0.8f, 0.8f};
-    collider->center = {0.0f, 1.5f, 0.0f};
-    auto* body = agent.object().addComponent<engine::RigidBody>();
-    body->setFreezeRotation(true);
+    engine::RigidBody* body = addBodyClearOfTheFloor(agent);
 
     const Vec3 ends[] = {{6.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}};
     float lowestSpeed = 0.0f;
@@ -295,6 +304,32 @@ TEST(NavAgentTest, BodyUnderAnAgentKeepsNoFallSpeedOverALongWalk) {
     }
     // One step of gravity at most (9.81 m/s^2 for 0.02 s), never a growing fall.
     EXPECT_GT(lowestSpeed, -0.5f);
+}
+
+// The body held up is whichever is on the object now: one that replaced a destroyed body keeps
+// no fall speed either (its collider, like the one above, does not reach the floor).
+TEST(NavAgentTest, BodyThatReplacedADestroyedOneKeepsNoFallSpeed) {
+    test::NavLevel level;
+    ASSERT_TRUE(level.nav().rebuild());
+    engine::NavAgent& agent = level.agent("Walker", {-6.0f, 0.0f, 0.0f});
+    auto walkTo = [&](const Vec3& end, engine::RigidBody& body) {
+        float lowestSpeed = 0.0f;
+        EXPECT_TRUE(agent.setDestination(end));
+        EXPECT_TRUE(level.runUntil(6.0f, [&] {
+            lowestSpeed = std::min(lowestSpeed, body.velocity().y);
+            return !agent.hasPath();
+        }));
+        EXPECT_NEAR(agent.node().position().y, 0.0f, 0.2f);
+        return lowestSpeed;
+    };
+
+    engine::RigidBody* first = addBodyClearOfTheFloor(agent);
+    EXPECT_GT(walkTo({6.0f, 0.0f, 0.0f}, *first), -0.5f);
+    level.world().destroyImmediate(*first);
+    engine::RigidBody* second = addBodyClearOfTheFloor(agent);
+    // One step of gravity at most (9.81 m/s^2 for 0.02 s) on either leg.
+    EXPECT_GT(walkTo({-6.0f, 0.0f, 0.0f}, *second), -0.5f);
+    EXPECT_TRUE(agent.isOnNavMesh());
 }
 
 // Walls across the floor, open at alternate ends, with pillars in every lane make one winding
@@ -322,4 +357,46 @@ TEST(NavAgentTest, WalksAWindingRouteOfManyPolygonsToItsEnd) {
     ASSERT_TRUE(agent.setDestination(goal));
     EXPECT_TRUE(level.runUntil(80.0f, [&] { return !agent.hasPath(); }));
     EXPECT_LT(horizontalDistance(agent.node().position(), goal), 0.2f);
+}
+
+// Walkers that set off together down a winding route jostle each other off their lines and
+// turn at every row end. After each frame's move, the distance each has left and the way it
+// heads agree with a path planned afresh from where it stands.
+TEST(NavAgentTest, LookAheadMatchesAFreshPathAlongAWindingRouteInAGroup) {
+    test::NavLevel level;
+    const float rows[] = {-5.0f, -1.0f, 3.0f};
+    for (int i = 0; i < 3; ++i) {
+        const bool openEast = i % 2 == 0;
+        level.wall("Row" + std::to_string(i), openEast ? -10.0f : -6.0f, rows[i] - 0.2f,
+                   openEast ? 6.0f : 10.0f, rows[i] + 0.2f);
+    }
+    ASSERT_TRUE(level.nav().rebuild());
+    std::vector<engine::NavAgent*> walkers;
+    for (int i = 0; i < 3; ++i) {
+        const float offset = 0.4f * static_cast<float>(i);
+        walkers.push_back(&level.agent("Walker" + std::to_string(i), {-8.0f + offset, 0.0f, -8.0f + offset}));
+        ASSERT_TRUE(walkers.back()->setDestination({-8.0f + 1.5f * static_cast<float>(i), 0.0f, 8.0f}));
+    }
+
+    int checkedFrames = 0;
+    const bool arrived = level.runUntil(40.0f, [&] {
+        bool anyWalking = false;
+        for (engine::NavAgent* walker : walkers) {
+            if (!walker->hasPath()) continue;
+            anyWalking = true;
+            const engine::NavPath fresh = walker->calculatePath(walker->destination());
+            EXPECT_NEAR(walker->remainingDistance(), fresh.length(), 0.05f) << walker->object().name();
+            const Vec3 heading = engine::normalizeOrZero(walker->desiredVelocity());
+            if (fresh.corners.size() < 2 || engine::magnitude(heading) == 0.0f) continue;
+            Vec3 toCorner = fresh.corners[1] - walker->nextPosition();
+            toCorner.y = 0.0f;
+            if (engine::magnitude(toCorner) > 0.1f)
+                EXPECT_GT(engine::dot(heading, engine::normalizeOrZero(toCorner)), 0.99f)
+                    << walker->object().name();
+        }
+        ++checkedFrames;
+        return !anyWalking;
+    });
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(checkedFrames, 100);
 }
