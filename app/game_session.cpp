@@ -6,6 +6,7 @@
 #include "engine/input/input_system.h"
 #include "engine/input/scripted_input_source.h"
 #include "gameplay/actors/kx_collision_matrix.h"
+#include "gameplay/game/kx_player_settings.h"
 #include "gameplay/gameplay_types.h"
 #include "gameplay/world/application_quit.h"
 
@@ -45,6 +46,7 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
         if (!script) return false;
         world_->system<engine::InputSystem>().setSource(std::move(script));
     }
+    if (options.players && !joinPlayers(*options.players, error)) return false;
     std::string scene = options.scene;
     if (scene.empty()) {
         const auto& list = world_->scenes().buildList();
@@ -59,6 +61,18 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
         return false;
     }
     firstScene_ = scene;
+    return true;
+}
+
+// The shared player settings take the players as player selection would leave them.
+bool GameSession::joinPlayers(int count, std::string& error) {
+    auto* selection = world_->content().asset<KxPlayerSettings>(KxPlayerSettings::kSharedPath);
+    if (!selection) {
+        error = std::string("--players: the player settings \"") + KxPlayerSettings::kSharedPath +
+                "\" could not be loaded (see the error above)";
+        return false;
+    }
+    selection->JoinFirstPlayers(count);
     return true;
 }
 

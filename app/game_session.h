@@ -30,6 +30,7 @@ public:
     std::string summary() const;
 
 private:
+    bool joinPlayers(int count, std::string& error);
     std::unique_ptr<engine::World> world_;
     std::ofstream trace_;
     std::string firstScene_;

@@ -20,6 +20,7 @@ const double kMaxFrameSeconds = engine::Time{}.maximumDeltaTime;
 constexpr double kMaxRunSeconds = 1e9; // keeps seconds / frame time within a 64-bit frame count
 constexpr long kMaxFrames = std::numeric_limits<long>::max();
 constexpr long kMaxSeed = std::numeric_limits<uint32_t>::max();
+constexpr long kMaxPlayers = 4; // local players: one screen, up to four pads
 
 template <class T> struct Limits {
     T min, max;
@@ -69,6 +70,7 @@ std::string runOptionsUsage() {
            "  --seconds S           stop after S seconds of game time\n"
            "  --dt SECONDS          fixed frame time of headless runs (default 1/60, at most 1/3)\n"
            "  --seed N              seed of the world's random generator, 0..4294967295 (default 1)\n"
+           "  --players N           players 1..N join, as the player selection leaves them (1..4)\n"
            "  --trace FILE          write a JSON-lines trace of the run\n"
            "  --input FILE          feed a scripted input timeline\n"
            "  --content DIR         content folder\n"
@@ -125,6 +127,9 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         } else if (arg == "--seed") {
             if (!integer(whole, {0, kMaxSeed})) return std::nullopt;
             options.seed = static_cast<unsigned>(whole);
+        } else if (arg == "--players") {
+            if (!integer(whole, {1, kMaxPlayers})) return std::nullopt;
+            options.players = static_cast<int>(whole);
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return std::nullopt;
         } else if (arg == "--input") {

@@ -14,6 +14,7 @@ struct RunOptions {
     std::optional<double> seconds;     // or after this much game time
     float frameSeconds = 1.0f / 60.0f; // fixed frame time of headless runs
     unsigned seed = 1;
+    std::optional<int> players; // players joined, as player selection leaves them (1 to 4)
     std::string tracePath;      // JSON lines of messages, log lines, objects and scene loads
     std::string inputPath;      // scripted input timeline
     bool headless = false;      // force headless even with a display

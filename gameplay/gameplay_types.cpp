@@ -22,9 +22,11 @@
 #include "gameplay/game/kx_level_settings.h"
 #include "gameplay/game/kx_player_info.h"
 #include "gameplay/game/kx_player_settings.h"
+#include "gameplay/game/kx_spawn_point.h"
 #include "gameplay/game/kx_survival_waves_setup.h"
 #include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/ik/automatic_foot_ik.h"
+#include "gameplay/objectives/kx_end_level_zone.h"
 #include "gameplay/pickups/kx_items_spawner.h"
 #include "gameplay/pickups/kx_pickup_ammo.h"
 #include "gameplay/pickups/kx_pickup_grenades.h"
@@ -70,6 +72,7 @@ void registerGameplayTypes() {
     registerType<kx::KxLevelSettings>();
     registerType<kx::KxSurvivalWavesSetup>();
     registerType<kx::KxPlayerInfo>();
+    registerType<kx::KxSpawnPoint>();
     registerType<kx::AutomaticFootIK>();
     registerType<kx::KxBloodSplatter>();
     registerType<kx::KxWeapon>();
@@ -87,5 +90,6 @@ void registerGameplayTypes() {
     registerType<kx::KxPickupKey>();
     registerType<kx::KxPickupWeapon>();
     registerType<kx::KxItemsSpawner>();
+    registerType<kx::KxEndLevelZone>();
     kx::registerWorldTypes();
 }

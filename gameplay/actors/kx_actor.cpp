@@ -14,6 +14,11 @@ namespace kx {
 
 using namespace engine;
 
+namespace {
+// Seconds a shown death effect (burst, pool, explosion) stays after its actor is gone.
+constexpr float kDeathEffectLingerSeconds = 5.0f;
+} // namespace
+
 void KxActor::describe(TypeBuilder<KxActor>& t) {
     t.enumField("type", &KxActor::type,
                 {"player", "enemy", "friendlyAI", "neutralAI", "destroyable", "vehicle"});
@@ -114,6 +119,14 @@ void KxActor::onCreate() {
     if (type == CHT::player || type == CHT::friendlyAI) createNoiseTrigger();
     CreateCharacterVFX();
     InitializeCharacterComponents();
+}
+
+void KxActor::onDestroy() {
+    if (SceneObject* hud = actualHUDGO.get()) world().destroy(*hud);
+    for (const ObjectRef& effect : {actualDeathVFX, actualExplosiveDeathVFX}) {
+        SceneObject* fx = effect.get();
+        if (fx) world().destroy(*fx, fx->activeSelf() ? kDeathEffectLingerSeconds : 0.0f);
+    }
 }
 
 void KxActor::CreateCharacter() {

@@ -132,6 +132,9 @@ public:
 
     void onCreate() override; // the creation step
     void update() override;   // damage flash, then (alive) temperature, stamina, noise
+    // What the actor made outside its own tree goes with it: its HUD at once, its death effects
+    // once they have had time to play. A respawned player or a dead enemy left them behind.
+    void onDestroy() override;
 
 protected:
     virtual void InitializeCharacterComponents();

@@ -271,6 +271,12 @@ void KxActorHUD::SetCanvasesVisible(bool visibility) {
     }
 }
 
+void KxActorHUD::onDestroy() {
+    for (const ObjectRef& canvas : Canvases) {
+        if (SceneObject* object = canvas.get()) world().destroy(*object);
+    }
+}
+
 void KxActorHUD::UnparentTransforms(ObjectRef Target) {
     if (SceneObject* node = Target.get()) node->node().setParent(nullptr, true);
 }

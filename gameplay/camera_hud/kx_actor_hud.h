@@ -83,6 +83,8 @@ public:
     bool usesXP() const { return useXP; }
 
     void lateUpdate() override; // the compass step
+    // The canvases were moved to the scene root; they go with the HUD.
+    void onDestroy() override;
 
 private:
     static void setHorizontalScale(engine::SceneObject* bar, float x);

@@ -139,11 +139,17 @@ void KxGameSetup::onStart() {
 }
 
 // The selection is read from the settings that hold it: a level reached through player
-// selection plays the chosen characters with the chosen count.
+// selection plays the chosen characters with the chosen count. A level started without a
+// choice of characters keeps its own characters and plays the slots marked in game: with the
+// designer's count instead, a co-operative end zone would wait for players who never came.
 void KxGameSetup::readPlayerSelection() {
     useSplitScreen = false;
     const KxPlayerSettings* selection = playersSettings.get();
-    if (!selection || selection->selectedCharacters.empty()) return;
+    if (!selection) return;
+    if (selection->selectedCharacters.empty()) {
+        if (const int marked = selection->playersMarkedInGame(); marked > 0) actualPlayerCount = marked;
+        return;
+    }
     playersPrefabs = selection->selectedCharacters;
     actualPlayerCount = selection->finalPlayerCount;
     if (const KxPlayerSettings* settings = playerSettings.get())

@@ -62,18 +62,22 @@ void KxGameSetup::NewFrag(int team) {
 
 void KxGameSetup::SetPlayerWin(int playerToWin) {
     stage = GameStage::EndedMatch;
+    const std::string winner = "Player " + std::to_string(playerToWin + 1) + " Wins";
+    log().info("Match over: " + winner);
     Text* wins = playerWinsText.get();
     if (!wins) return;
     wins->object().setActive(true);
     if (const KxPlayerSettings* settings = playerSettings.get())
         colorText(*wins, settings->playerColor, playerToWin);
-    wins->text = "Player " + std::to_string(playerToWin + 1) + " Wins";
+    wins->text = winner;
 }
 
 void KxGameSetup::SetTeamWin(int teamToWin) {
     stage = GameStage::EndedMatch;
+    if (teamToWin < 0 || teamToWin >= kTeams) return;
+    log().info(std::string("Match over: ") + kTeamWinTexts[teamToWin]);
     Text* wins = playerWinsText.get();
-    if (!wins || teamToWin < 0 || teamToWin >= kTeams) return;
+    if (!wins) return;
     wins->object().setActive(true);
     if (const KxPlayerSettings* settings = playerSettings.get())
         colorText(*wins, settings->teamColor, teamToWin);
@@ -103,6 +107,7 @@ bool KxGameSetup::endZoneAllowed() const {
 }
 
 void KxGameSetup::SetLevelComplete() {
+    log().info("Level complete");
     if (LevelCompleteUI) createScreen(world(), LevelCompleteUI);
     CallEnemiesToStop();
     for (const Ref<KxCharacterController>& controller : playersControllers) {
@@ -141,6 +146,7 @@ void KxGameSetup::CallEnemiesToStop() {
 // ---- game over --------------------------------------------------------------------------------
 
 void KxGameSetup::GameOver() {
+    log().info("Game over");
     if (mode == GameMode::SinglePlayer || mode == GameMode::Coop) {
         if (objectivesManager) objectivesManager->setEnabled(false);
     } else if (mode == GameMode::Survival) {

@@ -95,6 +95,7 @@ void KxGameSetup::SetSurvivalWave() {
     waveEnemiesDeath = 0;
     const Vec2 interval = setup->waves[actualWave].timeBetweenSpawn;
     timeBetweenSpawn = random().range(interval.x, interval.y);
+    log().info("Wave " + std::to_string(actualWaveHUD) + " starts");
 }
 
 // One enemy of the current wave from one spawner, both drawn at random (the spawner first).

@@ -1,5 +1,7 @@
 #include "gameplay/game/kx_player_settings.h"
 
+#include <algorithm>
+
 namespace kx {
 
 using namespace engine;
@@ -57,6 +59,18 @@ void KxPlayerSettings::describe(TypeBuilder<KxPlayerSettings>& t) {
     t.field("InactivePickupColor", &S::InactivePickupColor);
     t.field("showPickupText", &S::showPickupText);
     t.field("PickupTextColor", &S::PickupTextColor);
+}
+
+void KxPlayerSettings::JoinFirstPlayers(int count) {
+    finalPlayerCount = std::clamp(count, 0, kPlayerSlots);
+    playersInGame.assign(kPlayerSlots, false);
+    std::fill_n(playersInGame.begin(), finalPlayerCount, true);
+    selectedCharacters.clear();
+}
+
+int KxPlayerSettings::playersMarkedInGame() const {
+    const auto marked = std::count(playersInGame.begin(), playersInGame.end(), true);
+    return std::min(static_cast<int>(marked), kPlayerSlots);
 }
 
 } // namespace kx

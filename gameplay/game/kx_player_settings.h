@@ -19,6 +19,8 @@ public:
     // The 18 input names of the map, "Horizontal" (0) to "Melee" (17).
     static std::vector<std::string> defaultControlMap();
     static constexpr int kPlayerSlots = 4;
+    // The settings the menus, the director and the characters share.
+    static constexpr const char* kSharedPath = "settings/player_settings.json";
 
     // The main menu's choice of game; it picks the level list.
     enum class GameMode { SinglePlayer = 0, Cooperative = 1, DeathMatch = 2, Survival = 3, TowerDefense = 4 };
@@ -55,6 +57,12 @@ public:
     engine::Color InactivePickupColor{0.3f, 0.3f, 0.3f, 0.4f};
     bool showPickupText = false; // pickups show their name while a player stands on them
     engine::Color PickupTextColor{0.2f, 1.0f, 0.2f, 1.0f};
+
+    // As player selection leaves the settings when the first `count` players (1 to 4) joined
+    // and kept the characters of the level: a level started on its own plays that many.
+    void JoinFirstPlayers(int count);
+    // Slots marked in playersInGame.
+    int playersMarkedInGame() const;
 };
 
 } // namespace kx

@@ -58,6 +58,9 @@ TEST(RunOptionsLimits, BadNumbersAndEmptyValuesExitWithTwoNamingOptionAndReason)
         {{"--seconds", "-1"},
          "--seconds: \"-1\" is out of range; expected a number of at least 0 and at most 1e+09"},
         {{"--seconds", "1e30"}, "--seconds: \"1e30\" is out of range"},
+        {{"--players", "0"},
+         "--players: \"0\" is out of range; expected a number of at least 1 and at most 4"},
+        {{"--players", "5"}, "--players: \"5\" is out of range"},
         {{"--screenshot-frame", "0"},
          "--screenshot-frame: \"0\" is out of range; expected a number of at least 1"},
         {{"--scene", ""}, "--scene: the value is empty"},
@@ -89,6 +92,8 @@ TEST(RunOptionsLimits, KeepsEveryValidFormAndItsEdges) {
         {{"--seed", "4294967295"}, {.seed = 4294967295u}},
         {{"--screenshot-frame", "1"}, {.screenshotFrame = 1}},
         {{"--screenshot-frame", "600"}, {.screenshotFrame = 600}},
+        {{"--players", "1"}, {.players = 1}},
+        {{"--players", "4"}, {.players = 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -100,6 +105,7 @@ TEST(RunOptionsLimits, KeepsEveryValidFormAndItsEdges) {
         EXPECT_FLOAT_EQ(options->frameSeconds, c.expected.frameSeconds);
         EXPECT_EQ(options->seed, c.expected.seed);
         EXPECT_EQ(options->screenshotFrame, c.expected.screenshotFrame);
+        EXPECT_EQ(options->players, c.expected.players);
     }
 }
 

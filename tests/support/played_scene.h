@@ -9,9 +9,12 @@
 #include "gameplay/characters/kx_character.h"
 #include "support/test_world.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -28,11 +31,17 @@ protected:
         options.contentDir = contentRoot;
         options.scene = scene;
         options.inputPath = timelinePath;
+        options.tracePath = tracePathOfThisTest();
         std::string error;
         ASSERT_TRUE(session.start(options, error)) << error;
         world().log().setConsoleEnabled(false);
         world().log().startCapture();
-        player = character("Player1");
+        player = character(playerName);
+        // A director spawns its players as it starts, in the first frame.
+        if (!player) {
+            session.step(kFrame);
+            player = character(playerName);
+        }
         ASSERT_TRUE(player);
     }
 
@@ -50,6 +59,43 @@ protected:
     }
     engine::Vec3 playerPosition() { return player->model()->node().position(); }
 
+    // The run's trace so far, as `--trace` writes it: the events of one kind ("message", "log",
+    // "instantiate", ...) in order.
+    std::vector<nlohmann::json> traced(const std::string& event) const {
+        std::vector<nlohmann::json> events;
+        std::ifstream file(options.tracePath);
+        for (std::string line; std::getline(file, line);) {
+            nlohmann::json entry = nlohmann::json::parse(line);
+            if (entry.value("event", "") == event) events.push_back(std::move(entry));
+        }
+        return events;
+    }
+    // The traced log texts, and the arguments of the traced messages of one name.
+    std::vector<std::string> tracedLogTexts() const {
+        std::vector<std::string> texts;
+        for (const nlohmann::json& line : traced("log"))
+            texts.push_back(line.value("text", ""));
+        return texts;
+    }
+    std::vector<std::string> tracedArguments(const std::string& message) const {
+        std::vector<std::string> arguments;
+        for (const nlohmann::json& entry : traced("message")) {
+            if (entry.value("name", "") == message) arguments.push_back(entry.value("argument", ""));
+        }
+        return arguments;
+    }
+
+    static std::string tracePathOfThisTest() {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        return testing::TempDir() + "kx_trace_" + name + ".jsonl";
+    }
+
+    // The player the tests follow: placed in the scene as "Player1", or spawned by the director
+    // as "Player_0".
+    const char* playerName = "Player1";
     kx::RunOptions options;
     kx::GameSession session;
     engine::Ref<kx::KxCharacter> player;

@@ -200,6 +200,31 @@ TEST_F(GameSetupStart, SelectionIsReadFromTheSettingsThatHoldIt) {
     EXPECT_TRUE(game.actualPlayerPrefabs[1]);
 }
 
+// A level started on its own (no characters chosen) keeps its characters and plays the slots
+// marked in game, whatever count the level was saved with; with none marked the count stays.
+TEST_F(GameSetupStart, WithoutAChoiceOfCharactersTheMarkedSlotsPlay) {
+    const struct {
+        const char* players;
+        int designerCount;
+        int expectedCount;
+        std::array<bool, 4> spawned;
+    } cases[] = {
+        {R"("playersInGame": [true, true, false, false])", 4, 2, {true, true, false, false}},
+        {R"("playersInGame": [true, false, true, false])", 1, 2, {true, false, true, false}},
+        {R"("playersInGame": [false, false, false, false])", 3, 3, {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.players);
+        start(c.players, R"("mode": "Coop", "actualPlayerCount": )" + std::to_string(c.designerCount));
+        EXPECT_EQ(director()->actualPlayerCount, c.expectedCount);
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(static_cast<bool>(director()->actualPlayerPrefabs[n]), c.spawned[n]) << "slot " << n;
+            EXPECT_EQ(director()->coopPlayerStates[n] == KxGameSetup::kStateInGame, c.spawned[n])
+                << "slot " << n;
+        }
+    }
+}
+
 struct MissingCase {
     const char* name;
     const char* players;  // player settings keys
@@ -227,12 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("mode": "Coop", "actualPlayerCount": 1)",
                     {true, false, false, false},
                     0},
-        MissingCase{
-            "SlotWithoutTemplate",
-            R"("playersInGame": [true, true, true, false])",
-            R"("mode": "Coop", "actualPlayerCount": 2, "playersPrefabs": ["test/player.json", "test/player.json"])",
-            {true, true, false, false},
-            1},
+        MissingCase{"SlotWithoutTemplate",
+                    R"("playersInGame": [true, true, true, false])",
+                    R"("mode": "Coop", "playersPrefabs": ["test/player.json", "test/player.json", ""])",
+                    {true, true, false, false},
+                    1},
         MissingCase{
             "SlotWithoutSpawnPoint",
             R"("playersInGame": [true, false, false, true])",
