@@ -32,27 +32,43 @@ protected:
 
 TEST_F(DeathMatchPlayTest, PlayerOneWinsAtFiveFragsAndAStartButtonBeginsTheNextMatch) {
     EXPECT_EQ(director->actualPlayerCount, 2);
-    runUntil(1.0);
+    runUntil(0.5);
     EXPECT_EQ(text(director->fragCounter[0]), "P1 00");
     EXPECT_EQ(text(director->fragCounter[1]), "P2 00");
     EXPECT_EQ(text(director->fragCounter[2]), "");
 
-    runUntil(16.5);
-    // Each of player 2's deaths is a frag of player 1 (slot 0), and the fifth ends the match.
+    // The match ends at player 1's fifth frag; pad 2's next Start then begins the next one.
+    struct Ending {
+        double time = -1.0;
+        std::vector<int> frags;
+        std::string counter, winsText;
+        bool winsShown = false;
+        Color winsColor;
+    } ending;
+    runUntil(10.0, [&] {
+        if (ending.time >= 0.0 || director->stage != KxGameSetup::GameStage::EndedMatch) return;
+        const Text& wins = *director->playerWinsText;
+        ending = {world().time().time,
+                  director->playersFrags,
+                  text(director->fragCounter[0]),
+                  wins.text,
+                  wins.object().activeInHierarchy(),
+                  wins.color};
+    });
+    ASSERT_GE(ending.time, 0.0) << "nobody won";
+    EXPECT_EQ(ending.frags, (std::vector<int>{5, 0, 0, 0}));
+    EXPECT_EQ(ending.counter, "P1 05");
+    EXPECT_TRUE(ending.winsShown);
+    EXPECT_EQ(ending.winsText, "Player 1 Wins");
+    const auto* settings = world().content().asset<kx::KxPlayerSettings>(kx::KxPlayerSettings::kSharedPath);
+    EXPECT_EQ(ending.winsColor, settings->playerColor[0]);
+    // Each of player 2's deaths was a frag of player 1 (slot 0); the fifth ended the match.
     EXPECT_EQ(tracedArguments("NewFrag"), std::vector<std::string>(5, "0"));
     EXPECT_EQ(tracedArguments("PlayerDied"), std::vector<std::string>(5, "2"));
     const std::vector<std::string> logs = tracedLogTexts();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Match over: Player 1 Wins"), 1);
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::EndedMatch);
-    ASSERT_TRUE(director->playerWinsText);
-    EXPECT_TRUE(director->playerWinsText->object().activeInHierarchy());
-    EXPECT_EQ(director->playerWinsText->text, "Player 1 Wins");
-    const auto* settings = world().content().asset<kx::KxPlayerSettings>(kx::KxPlayerSettings::kSharedPath);
-    EXPECT_EQ(director->playerWinsText->color, settings->playerColor[0]);
-    EXPECT_EQ(text(director->fragCounter[0]), "P1 05");
 
-    // Pad 2's next Start (at 17 s) begins a new match: counts back to zero, both players alive.
-    runUntil(17.5);
+    // The new match: counts back to zero, the win text hidden, both players alive.
     EXPECT_EQ(director->stage, KxGameSetup::GameStage::inGame);
     EXPECT_EQ(director->playersFrags[0], 0);
     EXPECT_EQ(text(director->fragCounter[0]), "P1 00");
