@@ -27,6 +27,9 @@
 #include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/ik/automatic_foot_ik.h"
 #include "gameplay/objectives/kx_end_level_zone.h"
+#include "gameplay/objectives/kx_objective.h"
+#include "gameplay/objectives/kx_objectives_manager.h"
+#include "gameplay/objectives/kx_reach_target.h"
 #include "gameplay/pickups/kx_items_spawner.h"
 #include "gameplay/pickups/kx_pickup_ammo.h"
 #include "gameplay/pickups/kx_pickup_grenades.h"
@@ -91,5 +94,8 @@ void registerGameplayTypes() {
     registerType<kx::KxPickupWeapon>();
     registerType<kx::KxItemsSpawner>();
     registerType<kx::KxEndLevelZone>();
+    registerType<kx::KxObjectivesManager>();
+    registerType<kx::KxObjective>();
+    registerType<kx::KxReachTarget>();
     kx::registerWorldTypes();
 }
