@@ -9,8 +9,10 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/game/kx_game_setup.h"
 #include "gameplay/weapons/kx_weapon.h"
 #include "support/test_world.h"
+#include "support/virtual_pads.h"
 
 #include <SDL2/SDL.h>
 #include <cstdlib>
@@ -176,6 +178,84 @@ TEST_F(TrainingWindowTest, TheMouseDrivesTheOnScreenStickAndButtons) {
     pushMouse(SDL_MOUSEBUTTONUP, centreOf(world, "BtnFire"));
     frames(2);
     EXPECT_FALSE(player->characterController->Aiming);
+}
+
+// TeamDeathMatch for four players on four game pads, as the game runs it in a window: the pads
+// arrive through SDL's own queue (virtual controllers), each drives its own player, and the
+// shared camera shows both teams in their colours.
+class FourPadsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
+        kx::RunOptions options;
+        options.contentDir = test::contentDir();
+        options.scene = "TeamDeathMatch";
+        options.players = 4;
+        std::string error;
+        ASSERT_TRUE(session.start(options, error)) << error;
+        window.syncScreen(session.world());
+        session.world().system<engine::InputSystem>().setSource(window.createInputSource());
+        for (SDL_JoystickID& pad : pads)
+            pad = virtualPads.attach();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window.pumpEvents();
+            session.step(1.0f / 60.0f);
+        }
+    }
+    kx::KxGameSetup& director() { return *session.world().find("Director")->getComponent<kx::KxGameSetup>(); }
+
+    engine::GameWindow window;
+    kx::GameSession session;
+    test::VirtualPads virtualPads;
+    SDL_JoystickID pads[4] = {};
+};
+
+TEST_F(FourPadsWindowTest, EachPadDrivesItsOwnPlayerAndBothTeamsAreDrawn) {
+    frames(10);
+    kx::KxGameSetup& game = director();
+    ASSERT_EQ(game.actualPlayerCount, 4);
+    for (int slot = 0; slot < 4; ++slot)
+        ASSERT_TRUE(game.playerCharacters[slot]) << "slot " << slot;
+    const engine::Vec3 thirdStart = *game.playerPosition(2);
+    const engine::Vec3 secondStart = *game.playerPosition(1);
+
+    // Pad 3's stick runs player 3; pad 4's right shoulder fires player 4's rifle.
+    test::VirtualPads::pushAxis(pads[2], SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    kx::KxWeapon& fourthRifle = *game.playersInventorys[3]->activeSlotWeapon();
+    const int bullets = fourthRifle.ActualBullets;
+    test::VirtualPads::pushButton(pads[3], SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    frames(60);
+    test::VirtualPads::pushAxis(pads[2], SDL_CONTROLLER_AXIS_LEFTX, 0);
+    test::VirtualPads::pushButton(pads[3], SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    frames(2);
+    EXPECT_GT(engine::distance(*game.playerPosition(2), thirdStart), 1.5f);
+    EXPECT_LT(engine::distance(*game.playerPosition(1), secondStart), 0.3f)
+        << "player 2's pad was left alone";
+    EXPECT_LT(fourthRifle.ActualBullets, bullets);
+    EXPECT_TRUE(game.playersControllers[3]->Aiming || fourthRifle.ActualBullets < bullets);
+
+    frames(120); // the shared camera settles over the four players
+    window.drawFrame(session.world());
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kx_four_pads_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(window.saveScreenshot(path.string()));
+    window.swap();
+    std::optional<RgbaImage> shot = engine::readPng(path.string());
+    if (const char* keep = std::getenv("KX_KEEP_SCREENSHOT")) {
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(path);
+    ASSERT_TRUE(shot.has_value());
+    // Red team (0.9, 0.2, 0.15) and blue team (0.2, 0.4, 1) in the settings' team colours.
+    const int red = countPixels(*shot, 0, 0, kWidth, kHeight,
+                                [](int r, int g, int b) { return r > 150 && g < 0.4 * r && b < 0.4 * r; });
+    const int blue = countPixels(*shot, 0, 0, kWidth, kHeight, [](int r, int g, int b) {
+        return b > 150 && r < 0.45 * b && g < 0.7 * b && g > 0.2 * b;
+    });
+    EXPECT_GT(red, 100) << "red team drawn";
+    EXPECT_GT(blue, 100) << "blue team drawn";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/platform/sdl_event_translator.h"
 #include "engine/platform/sdl_input_source.h"
 #include "support/test_world.h"
+#include "support/virtual_pads.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -30,8 +31,7 @@ protected:
     }
     void TearDown() override {
         translator_.reset();
-        while (!virtualPads_.empty())
-            detachPad(virtualPads_.back());
+        pads_.detachAll();
         SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     }
 
@@ -73,48 +73,20 @@ protected:
         event.motion.y = y;
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
-    // A virtual game controller; returns its joystick instance id.
-    SDL_JoystickID attachPad() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "test pad";
-        const int device = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(device, 0) << SDL_GetError();
-        const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(device);
-        virtualPads_.push_back(instance);
-        return instance;
+    SDL_JoystickID attachPad() { return pads_.attach(); }
+    void detachPad(SDL_JoystickID instance) { pads_.detach(instance); }
+    static void pushPadButton(SDL_JoystickID pad, Uint8 button, bool down) {
+        test::VirtualPads::pushButton(pad, button, down);
     }
-    // Device indices shift as pads leave, so pads are found again by their instance id.
-    void detachPad(SDL_JoystickID instance) {
-        for (int device = 0; device < SDL_NumJoysticks(); ++device)
-            if (SDL_JoystickGetDeviceInstanceID(device) == instance) SDL_JoystickDetachVirtual(device);
-        std::erase(virtualPads_, instance);
-    }
-    void pushPadButton(SDL_JoystickID pad, Uint8 button, bool down) {
-        SDL_Event event{};
-        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        event.cbutton.which = pad;
-        event.cbutton.button = button;
-        event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
-    void pushPadAxis(SDL_JoystickID pad, Uint8 axis, Sint16 value) {
-        SDL_Event event{};
-        event.type = SDL_CONTROLLERAXISMOTION;
-        event.caxis.which = pad;
-        event.caxis.axis = axis;
-        event.caxis.value = value;
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    static void pushPadAxis(SDL_JoystickID pad, Uint8 axis, Sint16 value) {
+        test::VirtualPads::pushAxis(pad, axis, value);
     }
 
     test::TestWorld world_{1, false};
     engine::InputSystem* input_ = nullptr;
     std::shared_ptr<engine::SdlInputSource::Queue> queue_ = std::make_shared<engine::SdlInputSource::Queue>();
     std::unique_ptr<engine::SdlEventTranslator> translator_;
-    std::vector<SDL_JoystickID> virtualPads_;
+    test::VirtualPads pads_;
 };
 
 TEST_F(SdlInputTest, FingersBecomeTouchesWithPhasesAndFlippedY) {
