@@ -41,6 +41,23 @@ int countPixels(const RgbaImage& image, int x0, int y0, int x1, int y1,
     return count;
 }
 
+// Draws the world's next frame, writes it to PNG through the window and reads it back (kept at
+// $KX_KEEP_SCREENSHOT when that is set).
+std::optional<RgbaImage> screenshot(engine::GameWindow& window, engine::World& world,
+                                    const std::string& name) {
+    window.drawFrame(world);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kx_" + name + "_" + std::to_string(::getpid()) + ".png");
+    if (!window.saveScreenshot(path.string())) return std::nullopt;
+    window.swap();
+    std::optional<RgbaImage> shot = engine::readPng(path.string());
+    if (const char* keep = std::getenv("KX_KEEP_SCREENSHOT")) {
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(path);
+    return shot;
+}
+
 // A hidden 1280x720 game window, or a skip where no GL surface can be had.
 bool openWindow(engine::GameWindow& window) {
     if (!engine::displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -76,17 +93,7 @@ TEST_F(TrainingWindowTest, TrainingShowsTheLevelColouredCharactersAndTheHud) {
     engine::World& world = session.world();
     for (int frame = 0; frame < 60; ++frame)
         session.step(1.0f / 60.0f);
-    window.drawFrame(world);
-
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kx_training_" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(window.saveScreenshot(path.string()));
-    window.swap();
-    std::optional<RgbaImage> shot = engine::readPng(path.string());
-    if (const char* keep = std::getenv("KX_KEEP_SCREENSHOT")) {
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-    }
-    std::filesystem::remove(path);
+    std::optional<RgbaImage> shot = screenshot(window, world, "training");
     ASSERT_TRUE(shot.has_value());
     ASSERT_EQ(shot->width, kWidth);
     ASSERT_EQ(shot->height, kHeight);
@@ -237,21 +244,14 @@ TEST_F(FourPadsWindowTest, EachPadDrivesItsOwnPlayerAndBothTeamsAreDrawn) {
     EXPECT_TRUE(game.playersControllers[3]->Aiming || fourthRifle.ActualBullets < bullets);
 
     frames(120); // the shared camera settles over the four players
-    window.drawFrame(session.world());
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kx_four_pads_" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(window.saveScreenshot(path.string()));
-    window.swap();
-    std::optional<RgbaImage> shot = engine::readPng(path.string());
-    if (const char* keep = std::getenv("KX_KEEP_SCREENSHOT")) {
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-    }
-    std::filesystem::remove(path);
+    std::optional<RgbaImage> shot = screenshot(window, session.world(), "four_pads");
     ASSERT_TRUE(shot.has_value());
-    // Red team (0.9, 0.2, 0.15) and blue team (0.2, 0.4, 1) in the settings' team colours.
-    const int red = countPixels(*shot, 0, 0, kWidth, kHeight,
+    // Red team (0.9, 0.2, 0.15) and blue team (0.2, 0.4, 1) in the settings' team colours, in
+    // the view between the status panel at the top and the weapon panels at the bottom.
+    const int top = 130, bottom = 590;
+    const int red = countPixels(*shot, 0, top, kWidth, bottom,
                                 [](int r, int g, int b) { return r > 150 && g < 0.4 * r && b < 0.4 * r; });
-    const int blue = countPixels(*shot, 0, 0, kWidth, kHeight, [](int r, int g, int b) {
+    const int blue = countPixels(*shot, 0, top, kWidth, bottom, [](int r, int g, int b) {
         return b > 150 && r < 0.45 * b && g < 0.7 * b && g > 0.2 * b;
     });
     EXPECT_GT(red, 100) << "red team drawn";
