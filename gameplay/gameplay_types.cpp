@@ -45,6 +45,7 @@
 #include "gameplay/weapons/kx_weapon.h"
 #include "gameplay/weapons/kx_weapon_laser_beam.h"
 #include "gameplay/weapons/kx_weapon_node_helper.h"
+#include "gameplay/world/kx_destroyable_actor.h"
 #include "gameplay/world/kx_environment_zone.h"
 #include "gameplay/world/kx_usable_device.h"
 #include "gameplay/world/world_types.h"
@@ -86,6 +87,7 @@ void registerGameplayTypes() {
     registerType<kx::KxVehicle>();
     registerType<kx::KxUsableDevice>();
     registerType<kx::KxEnvironmentZone>();
+    registerType<kx::KxDestroyableActor>();
     registerType<kx::KxPickupObject>();
     registerType<kx::KxPickupAmmo>();
     registerType<kx::KxPickupGrenades>();

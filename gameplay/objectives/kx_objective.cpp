@@ -12,6 +12,7 @@
 #include "gameplay/objectives/kx_objectives_manager.h"
 #include "gameplay/objectives/kx_reach_target.h"
 #include "gameplay/pickups/kx_pickup_object.h"
+#include "gameplay/world/kx_destroyable_actor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +134,12 @@ void KxObjective::takeEnemies() {
     if (enemiesToKill == 0) completeEmpty(kNoEnemies);
 }
 
+// Props that ignored direct hits until now can be destroyed once their objective runs.
 void KxObjective::takeDestroyables() {
+    for (const ObjectRef& listed : detroyableTargets) {
+        SceneObject* target = listed.get();
+        if (auto* prop = target ? target->getComponent<KxDestroyableActor>() : nullptr) prop->Destroyable = true;
+    }
     takeTargets(detroyableTargets, actorsToDestroy);
 }
 
