@@ -5,8 +5,7 @@
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_actor.h"
 #include "gameplay/actors/kx_constants.h"
-
-#include <nlohmann/json.hpp>
+#include "gameplay/world/kx_destroyable_actor.h"
 
 namespace kx::hit {
 
@@ -28,13 +27,9 @@ Component* componentNamed(const SceneObject& object, std::string_view typeName) 
 }
 
 std::optional<int> destroyableTeam(const SceneObject& object) {
-    Component* prop = componentNamed(object, kDestroyableType);
-    if (!prop) return std::nullopt;
-    const FieldInfo* field = prop->typeInfo().findField("team");
-    if (!field) return std::nullopt;
-    const nlohmann::json value = field->codec->write(field->address(static_cast<Reflected*>(prop)));
-    if (!value.is_number_integer()) return std::nullopt;
-    return value.get<int>();
+    const KxDestroyableActor* prop = object.getComponent<KxDestroyableActor>();
+    if (!prop || prop->pendingDestroy()) return std::nullopt;
+    return prop->team;
 }
 
 KxActor* vehicleOn(const SceneObject& object) {

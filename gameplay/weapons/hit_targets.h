@@ -28,7 +28,6 @@ class KxActorUtils;
 
 namespace hit {
 
-inline constexpr const char* kDestroyableType = "KxDestroyableActor";
 inline constexpr const char* kVehicleType = "KxVehicle";
 
 // Every layer except "IgnoreRaycast": what a query without an explicit mask sees.

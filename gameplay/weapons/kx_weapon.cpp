@@ -14,6 +14,7 @@
 #include "gameplay/weapons/kx_bullet.h"
 #include "gameplay/weapons/kx_camera_shaker.h"
 #include "gameplay/weapons/kx_weapon_laser_beam.h"
+#include "gameplay/world/kx_destroyable_actor.h"
 #include "gameplay/world/kx_light_animator.h"
 
 #include <algorithm>
@@ -764,7 +765,7 @@ void KxWeapon::AIAttackMelee(Vec3 playerPos, SceneObject* targetGO, bool attackV
         if (KxCharacter* character = utils->character.get())
             character->ApplyDamage(meleeDamage, 0.0f, team, strikePoint, generatesBloodDamage, 1.0f,
                                    plyrController);
-    } else if (hit::componentNamed(*targetGO, hit::kDestroyableType)) {
+    } else if (targetGO->getComponent<KxDestroyableActor>()) {
         world().send(*targetGO, msg::ApplyDamage, meleeDamage, false, this);
     }
 }

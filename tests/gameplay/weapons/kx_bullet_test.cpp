@@ -210,7 +210,7 @@ TEST_F(KxBulletTest, PropsTakeTheHitSequenceAndNoDamageWithoutBloodEffects) {
     float x = 0.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "blood " << c.blood << " team " << c.propTeam);
-        test::TestDestroyable& prop = this->prop("Crate", c.propTeam, Vec3(x, 1.0f, 4.0f));
+        test::HitRecorder& prop = this->prop("Crate", c.propTeam, Vec3(x, 1.0f, 4.0f));
         KxBullet& shot = launch(projectileTemplate("PropShot"), Vec3(x, 1.0f, 0.0f), Vec3(x, 1.0f, 4.0f), 0);
         shot.generatesBloodDamage = c.blood;
         shot.temperatureMod = 0.5f;

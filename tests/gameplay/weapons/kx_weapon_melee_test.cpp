@@ -60,7 +60,7 @@ TEST_F(KxWeaponMeleeTest, SparesItsOwnTeamTheDeadAndWhatIsBehindOrOutOfReach) {
 
 TEST_F(KxWeaponMeleeTest, PropsInReachTakeTheBlowWhateverTheirTeam) {
     KxWeapon& weapon = machete();
-    test::TestDestroyable& crate = prop("Crate", 0, Vec3(0.0f, 0.0f, 1.2f));
+    test::HitRecorder& crate = prop("Crate", 0, Vec3(0.0f, 0.0f, 1.2f));
     weapon.AttackMelee(false);
     EXPECT_EQ(crate.received, (std::vector<std::string>{"BulletPos", "ApplyDamage"}));
     EXPECT_EQ(crate.damage, 25);

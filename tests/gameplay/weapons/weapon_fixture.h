@@ -13,6 +13,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/weapons/kx_bullet.h"
 #include "gameplay/weapons/kx_weapon.h"
+#include "gameplay/world/kx_destroyable_actor.h"
 #include "support/actor_fixture.h"
 
 #include <functional>
@@ -23,26 +24,20 @@
 
 namespace test {
 
-// Stands in for the destroyable prop: same type name, a team, and the hit messages it answers
-// ("ApplyDamageNoVFX" is not one of them).
-class TestDestroyable : public engine::Reflect<TestDestroyable, engine::Component> {
+// Records the hit messages a prop receives, in order, beside the real prop on its object
+// ("ApplyDamageNoVFX" is not one a prop answers).
+class HitRecorder : public engine::Reflect<HitRecorder, engine::Component> {
 public:
-    static constexpr const char* kTypeName = "KxDestroyableActor";
-    static void describe(engine::TypeBuilder<TestDestroyable>& t) {
-        t.field("team", &TestDestroyable::team);
-        t.message("BulletPos", &TestDestroyable::BulletPos);
-        t.message("ApplyTempMod", &TestDestroyable::ApplyTempMod);
-        t.message("ApplyDamage", &TestDestroyable::ApplyDamage);
+    static constexpr const char* kTypeName = "TestHitRecorder";
+    static void describe(engine::TypeBuilder<HitRecorder>& t) {
+        t.message("BulletPos", &HitRecorder::BulletPos);
+        t.message("ApplyTempMod", &HitRecorder::ApplyTempMod);
+        t.message("ApplyDamage", &HitRecorder::ApplyDamage);
     }
-    int team = 0;
     std::vector<std::string> received;
     int damage = 0;
-    float temperature = 0.0f;
     void BulletPos(engine::Vec3) { received.push_back("BulletPos"); }
-    void ApplyTempMod(float change) {
-        received.push_back("ApplyTempMod");
-        temperature += change;
-    }
+    void ApplyTempMod(float) { received.push_back("ApplyTempMod"); }
     void ApplyDamage(int amount) {
         received.push_back("ApplyDamage");
         damage += amount;
@@ -111,11 +106,15 @@ public:
         return *actor;
     }
 
-    TestDestroyable& prop(const std::string& name, int team, engine::Vec3 position) {
+    // A destroyable prop of the team, too sturdy to be destroyed by the tests' hits, with a
+    // recorder of the hit messages it receives.
+    HitRecorder& prop(const std::string& name, int team, engine::Vec3 position) {
         engine::SceneObject& object = box(name, position, engine::Vec3(1.0f), "Destroyable");
-        auto* destroyable = object.addComponent<TestDestroyable>();
+        auto* destroyable = object.addComponent<kx::KxDestroyableActor>();
         destroyable->team = team;
-        return *destroyable;
+        destroyable->Health = destroyable->ActualHealth = 100000;
+        destroyable->RadialDamage = false;
+        return *object.addComponent<HitRecorder>();
     }
 
     // A projectile template: a small trigger sphere moved by its own per-frame step (grenades
