@@ -265,6 +265,8 @@ private:
     bool isFacing(const engine::SceneObject& target) const;
     // The weapon, fire-rate and blow-or-shot steps that attacks on targets and towers share.
     void attackWithWeapon();
+    // What the weapon is pointed at: a tower-defence AI's tower, else the target held.
+    engine::ObjectRef weaponTarget() const;
     KxWeapon* weapon() const;
     bool usesTemperature() const;
     float temperature() const;

@@ -145,10 +145,16 @@ void KxAIController::attackWithWeapon() {
         ShootWeapon();
 }
 
+// A tower-defence AI still holds the player its set-up found; its shots go to the tower all the
+// same, or it would fire at that player from wherever it stands.
+ObjectRef KxAIController::weaponTarget() const {
+    return towerDefenseAI ? towerDefenseTarget : charTargetTransform;
+}
+
 void KxAIController::ShootWeapon() {
     KxWeapon* held = weapon();
     if (!canAttack || !held) return;
-    if (charTargetTransform) held->AIEnemyTarget = charTargetTransform;
+    if (const ObjectRef aim = weaponTarget()) held->AIEnemyTarget = aim;
     held->Shoot();
     if (held->Reloading) return;
     if (held->ActualBullets < 1)
@@ -161,7 +167,7 @@ void KxAIController::UseMeleeWeapon() {
     KxWeapon* held = weapon();
     if (!canAttack || !held) return;
     standInPlace = true;
-    if (charTargetTransform) held->AIEnemyTarget = charTargetTransform;
+    if (const ObjectRef aim = weaponTarget()) held->AIEnemyTarget = aim;
     SetTriggerToAnimator("MeleeAttack");
     if (chooseRandomMeleeAttack) {
         SetIntegerToAnimator("MeleeType", random().range(0, meleeAttacksOptions));

@@ -307,4 +307,26 @@ TEST_F(AIStatesTest, ATowerDefenceAIWalksItsRouteThenAttacksTheTowerFromWhereItS
     EXPECT_LT(distance(modelOf(brain).node().position(), stoppedAt), 0.01f);
 }
 
+// Its set-up finds the player as a target, but a tower-defence AI fires at its tower only.
+TEST_F(AIStatesTest, ATowerDefenceAIShootsAtItsTowerNotAtThePlayerItsSetUpFound) {
+    kx::KxCharacter& bystander = player({8, 0, -8}, 0.0f);
+    SceneObject& tower = world.object("Tower");
+    tower.node().setPosition(Vec3(0.0f, 0.0f, 6.0f));
+    KxAIController& brain =
+        enemy({0, 0, -4}, 0.0f, R"({"towerDefenseAI": true, "useRootmotion": false, "normalSpeed": 3})",
+              "templates/weapons/rifle.json");
+    ASSERT_TRUE(brain.charTargetTransform);
+    brain.towerDefenseTarget = tower.ref();
+    brain.waypointRoute = &route({{0, 0, -2}}, 1.0f);
+    brain.SetWaypoints();
+    kx::KxCharacterInventory& inventory = *brain.characterInventory;
+    inventory.LastFireTimer = -100.0f;
+    world.run(3.0f);
+    ASSERT_EQ(brain.towerDefenseStage, 2);
+    EXPECT_GT(inventory.LastFireTimer, 0.0f); // it fired
+    ASSERT_TRUE(inventory.actualWeapon);
+    EXPECT_EQ(inventory.actualWeapon->AIEnemyTarget.get(), &tower);
+    EXPECT_EQ(bystander.ActualHealth, bystander.Health);
+}
+
 } // namespace
