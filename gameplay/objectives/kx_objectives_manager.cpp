@@ -151,12 +151,15 @@ void KxObjectivesManager::NextObjective() {
         ActivateHUD(true);
 }
 
-// Every end is reported for player 1's resume position; only a failed important objective
-// stops the run.
+// Every end is logged by the objective's title and reported for player 1's resume position;
+// only a failed important objective stops the run.
 void KxObjectivesManager::ObjectiveComplete(const std::string&, bool isComplete) {
     ActivateHUD(false);
     KxObjective* objective = currentObjective();
-    if (objective) objective->object().setActive(false);
+    if (objective) {
+        objective->object().setActive(false);
+        log().info((isComplete ? "Objective complete: " : "Objective failed: ") + objective->missionTitle);
+    }
     sendMessageUpwards(msg::UpdateLastPlayerPosObjective, 0);
     if (!isComplete && objective && objective->isImportant) {
         sendMessageUpwards(msg::GameOver);
