@@ -258,4 +258,45 @@ TEST_F(FourPadsWindowTest, EachPadDrivesItsOwnPlayerAndBothTeamsAreDrawn) {
     EXPECT_GT(blue, 100) << "blue team drawn";
 }
 
+// Each mission as the window shows it once its first objective has begun: the level, the player
+// in his colour and the objectives panel with the objective's title in yellow at the top.
+class MissionWindowTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
+        kx::RunOptions options;
+        options.contentDir = test::contentDir();
+        options.scene = GetParam();
+        std::string error;
+        ASSERT_TRUE(session.start(options, error)) << error;
+        window.syncScreen(session.world());
+    }
+
+    engine::GameWindow window;
+    kx::GameSession session;
+};
+
+TEST_P(MissionWindowTest, ShowsTheLevelThePlayerAndTheFirstObjective) {
+    for (int frame = 0; frame < 200; ++frame) // the first objective begins after the start delay
+        session.step(1.0f / 60.0f);
+    std::optional<RgbaImage> shot = screenshot(window, session.world(), GetParam());
+    ASSERT_TRUE(shot.has_value());
+    const int titleYellow = countPixels(
+        *shot, 380, 24, 900, 64, [](int r, int g, int b) { return r > 200 && g > 170 && b < 0.5 * g; });
+    const int playerBlue = countPixels(*shot, 0, 140, kWidth, 560, [](int r, int g, int b) {
+        return b > 120 && r < 0.5 * b && g < 0.75 * b;
+    });
+    const int floorGrey = countPixels(*shot, 0, 140, kWidth, 560, [](int r, int g, int b) {
+        return r > 40 && std::abs(r - g) < 14 && std::abs(g - b) < 14;
+    });
+    EXPECT_GT(titleYellow, 150) << "the objective's title";
+    EXPECT_GT(playerBlue, 200) << "the player";
+    EXPECT_GT(floorGrey, kWidth * 420 / 4) << "the level's floor";
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, MissionWindowTest, ::testing::Values("Mission1", "Mission2", "Mission3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
 } // namespace
