@@ -1,6 +1,8 @@
 // Registers every gameplay component and asset type with the engine's type registry.
 #include "gameplay/gameplay_types.h"
 
+#include "gameplay/ads/admob_ads_calling.h"
+#include "gameplay/ads/call_ad.h"
 #include "gameplay/actors/kx_actor.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/ai/kx_ai_controller.h"
@@ -25,6 +27,12 @@
 #include "gameplay/game/kx_spawn_point.h"
 #include "gameplay/game/kx_survival_waves_setup.h"
 #include "gameplay/game/kx_weapon_list.h"
+#include "gameplay/game/kx_demo_load.h"
+#include "gameplay/game/kx_main_menu.h"
+#include "gameplay/game/kx_player_selection.h"
+#include "gameplay/game/kx_title_id.h"
+#include "gameplay/game/main_menu.h"
+#include "gameplay/game/mission_management.h"
 #include "gameplay/ik/automatic_foot_ik.h"
 #include "gameplay/objectives/kx_end_level_zone.h"
 #include "gameplay/objectives/kx_objective.h"
@@ -99,5 +107,13 @@ void registerGameplayTypes() {
     registerType<kx::KxObjectivesManager>();
     registerType<kx::KxObjective>();
     registerType<kx::KxReachTarget>();
+    registerType<kx::KXDemoLoad>();
+    registerType<kx::KxMainMenu>();
+    registerType<kx::KxTitleID>();
+    registerType<kx::KxPlayerSelection>();
+    registerType<kx::MainMenu>();
+    registerType<kx::MissionManagement>();
+    registerType<kx::AdmobAdsCalling>();
+    registerType<kx::CallAd>();
     kx::registerWorldTypes();
 }

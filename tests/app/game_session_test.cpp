@@ -59,7 +59,7 @@ TEST(GameSessionTest, RunsTheSampleSceneAndTracesIt) {
     std::getline(in, first);
     auto event = nlohmann::json::parse(first);
     EXPECT_EQ(event["event"], "sceneLoad");
-    EXPECT_EQ(event["scene"], "Training"); // the first scene of the build list
+    EXPECT_EQ(event["scene"], "Title"); // the first scene of the build list: the title screen
     std::filesystem::remove(trace);
 }
 

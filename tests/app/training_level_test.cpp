@@ -94,7 +94,7 @@ TEST_F(TrainingLevelTest, LoadsAndRunsCleanlyWithThePlayerOnTheFloor) {
     EXPECT_EQ(world().log().warningCount(), 0);
     EXPECT_EQ(world().log().errorCount(), 0);
     EXPECT_EQ(world().scenes().activeSceneName(), "Training");
-    EXPECT_EQ(world().scenes().buildList().front(), "Training");
+    EXPECT_GE(world().scenes().buildIndexOf("Training"), 0);
 
     run(60);
     EXPECT_EQ(world().log().warningCount(), 0);

@@ -10,6 +10,7 @@
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/game/kx_game_setup.h"
+#include "gameplay/game/kx_main_menu.h"
 #include "gameplay/weapons/kx_weapon.h"
 #include "support/test_world.h"
 #include "support/virtual_pads.h"
@@ -256,6 +257,84 @@ TEST_F(FourPadsWindowTest, EachPadDrivesItsOwnPlayerAndBothTeamsAreDrawn) {
     });
     EXPECT_GT(red, 100) << "red team drawn";
     EXPECT_GT(blue, 100) << "blue team drawn";
+}
+
+// A menu scene in the hidden 1280x720 window with the window's own input (virtual pads).
+class MenuWindowTest : public ::testing::Test {
+protected:
+    void open(const char* scene) {
+        if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
+        kx::RunOptions options;
+        options.contentDir = test::contentDir();
+        options.scene = scene;
+        std::string error;
+        ASSERT_TRUE(session.start(options, error)) << error;
+        window.syncScreen(session.world());
+        session.world().system<engine::InputSystem>().setSource(window.createInputSource());
+        pad = virtualPads.attach();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window.pumpEvents();
+            session.step(1.0f / 60.0f);
+        }
+    }
+    static bool gold(int r, int g, int b) { return r > 200 && g > 150 && b < 100; }
+    static bool light(int r, int g, int b) { return r > 170 && g > 170 && b > 190; }
+
+    engine::GameWindow window;
+    kx::GameSession session;
+    test::VirtualPads virtualPads;
+    SDL_JoystickID pad = 0;
+};
+
+// The main menu: five light entries, the selected one in gold, moved one entry down by a push
+// of the pad's stick; the PLAY and QUIT buttons sit at the bottom corners, thumb-sized.
+TEST_F(MenuWindowTest, MainMenuShowsTheEntriesWithTheSelectionHighlighted) {
+    open("MainMenu");
+    frames(10);
+    test::VirtualPads::pushAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767); // down
+    frames(20);
+    test::VirtualPads::pushAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    frames(10);
+    const auto* menu = session.world().findComponent<kx::KxMainMenu>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->menuSelected, 1) << "one push, one step";
+    std::optional<RgbaImage> shot = screenshot(window, session.world(), "main_menu");
+    ASSERT_TRUE(shot.has_value());
+
+    // Entry rows from the top of the image (the first at about 260 px, then every 82 px).
+    const int firstRow = 225, rowHeight = 82;
+    for (int entry = 0; entry < 5; ++entry) {
+        SCOPED_TRACE(entry);
+        const int y0 = firstRow + entry * rowHeight, y1 = y0 + rowHeight - 10;
+        const int golden = countPixels(*shot, 300, y0, 980, y1, gold);
+        const int pale = countPixels(*shot, 300, y0, 980, y1, light);
+        if (entry == 1) {
+            EXPECT_GT(golden, 400) << "the selected entry is gold";
+        } else {
+            EXPECT_LT(golden, 50);
+            EXPECT_GT(pale, 400) << "an unselected entry is light on the dark ground";
+        }
+    }
+    const int playGreen = countPixels(*shot, 0, kHeight - 120, 260, kHeight, [](int r, int g, int b) {
+        return g > 110 && r < 0.6 * g && b < 0.6 * g;
+    });
+    EXPECT_GT(playGreen, 150 * 80) << "PLAY is a large button";
+}
+
+// The selection screen: player 1's soldier stands on the first stand in his colour, with his
+// label above; the empty stands invite the other players to join.
+TEST_F(MenuWindowTest, SelectionScreenShowsPlayerOneOnHisStand) {
+    open("PlayerSelection");
+    frames(30);
+    std::optional<RgbaImage> shot = screenshot(window, session.world(), "player_selection");
+    ASSERT_TRUE(shot.has_value());
+    const auto blue = [](int r, int g, int b) { return b > 150 && r < 0.5 * b && g < 0.75 * b; };
+    EXPECT_GT(countPixels(*shot, 120, 260, 380, 480, blue), 1500) << "the soldier on stand 1";
+    EXPECT_LT(countPixels(*shot, 400, 260, 1200, 480, blue), 50) << "the other stands are empty";
+    EXPECT_GT(countPixels(*shot, 120, 180, 380, 260, light), 150) << "player 1's label";
+    EXPECT_GT(countPixels(*shot, 300, 20, 980, 110, gold), 1000) << "the heading";
 }
 
 // Each mission as the window shows it once its first objective has begun: the level, the player

@@ -104,7 +104,7 @@ TEST_F(GameSetupRespawn, SinglePlayerResumesWithTheRecordsLivesThenLosesTheGame)
     EXPECT_EQ(director()->livesPerPlayer[0], 0);
     kill(0);
     step();
-    EXPECT_EQ(activeScene(), "Training") << "the first scene of the build";
+    EXPECT_EQ(activeScene(), "Title") << "the first scene of the build: the title screen";
     EXPECT_EQ(record()->lives, std::vector<int>(4, 3)) << "the next game starts afresh";
     EXPECT_FALSE(record()->loadPrevSettings);
     EXPECT_EQ(record()->lastObjectiveActive, 0);

@@ -62,11 +62,11 @@ const ModeEventCase kModeEvents[] = {
      true},
     {"SinglePlayerDeathWithoutLives", R"("playersInGame": [true])",
      R"("GameOverUI": "test/screen.json", "LevelCompleteUI": "test/screen.json", "mode": "SinglePlayer", "actualPlayerCount": 1)",
-     "", [](Level& l) { l.kill(0); }, Stage::inGame, false, nullptr, nullptr, std::nullopt, false, "Training",
+     "", [](Level& l) { l.kill(0); }, Stage::inGame, false, nullptr, nullptr, std::nullopt, false, "Title",
      true},
     {"SinglePlayerUnlimitedLives", R"("playersInGame": [true], "useLives": true, "livesPerPlayer": -1)",
      R"("GameOverUI": "test/screen.json", "LevelCompleteUI": "test/screen.json", "mode": "SinglePlayer", "actualPlayerCount": 1)",
-     "", [](Level& l) { l.kill(0); }, Stage::inGame, false, nullptr, nullptr, std::nullopt, false, "Training",
+     "", [](Level& l) { l.kill(0); }, Stage::inGame, false, nullptr, nullptr, std::nullopt, false, "Title",
      true},
     {"CoopDeathWithLives", R"("playersInGame": [true, true], "useLives": true, "livesPerPlayer": 2)",
      R"("GameOverUI": "test/screen.json", "LevelCompleteUI": "test/screen.json", "mode": "Coop", "actualPlayerCount": 2)",
@@ -164,6 +164,10 @@ TEST_P(GameSetupModeEvents, EventLeadsToTheStageScreenTextAndScene) {
     if (c.pressStart) press("Return");
     step(2); // a scene load ends the frame; its director starts in the next
     EXPECT_EQ(activeScene(), c.scene);
+    if (std::string(c.scene) == "Title") {
+        EXPECT_EQ(director(), nullptr) << "the title screen has no director";
+        return;
+    }
     ASSERT_NE(director(), nullptr);
     EXPECT_EQ(director()->creationSerial() != first, c.reloaded);
 }

@@ -72,7 +72,7 @@ TEST_F(SettingsAssetsTest, ShippedLevelListsNameBuiltScenes) {
         for (const std::string& scene : *list)
             EXPECT_TRUE(inBuildList(scene)) << scene;
     }
-    EXPECT_EQ(levels->availableSinglePlayerLevels.front(), "Training");
+    EXPECT_EQ(levels->availableSinglePlayerLevels.front(), "Mission1");
 }
 
 // The catalogue holds every shipped weapon once, each under its own weapon name, so the names the
