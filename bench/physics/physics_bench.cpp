@@ -159,13 +159,17 @@ BareLevel& bareLevel() {
 }
 
 constexpr float kRayLength = 100.0f;
+// The nearest-hit benchmarks run at both lengths (the argument, metres): a long ray, and one as
+// short as a projectile's look-ahead, which the wrapper answers by another walk of the broadphase.
+constexpr int kLongRay = 100;
+constexpr int kShortRay = 1;
 
 void wrapperRaycast(benchmark::State& state) {
     EngineLevel& engine = engineLevel();
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const engine::Ray& ray = level().rays[i++ % kQueries];
-        auto hit = engine.physics.raycast(ray, kRayLength);
+        auto hit = engine.physics.raycast(ray, static_cast<float>(state.range(0)));
         hits += hit.has_value();
         benchmark::DoNotOptimize(hit);
     }
@@ -178,7 +182,7 @@ void bareRaycast(benchmark::State& state) {
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const engine::Ray& ray = level().rays[i++ % kQueries];
-        btVector3 from = bt(ray.origin), to = bt(ray.point(kRayLength));
+        btVector3 from = bt(ray.origin), to = bt(ray.point(static_cast<float>(state.range(0))));
         btCollisionWorld::ClosestRayResultCallback callback(from, to);
         bare.world.rayTest(from, to, callback);
         hits += callback.hasHit();
@@ -299,8 +303,8 @@ void wrapperStep(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(wrapperRaycast);
-BENCHMARK(bareRaycast);
+BENCHMARK(wrapperRaycast)->Arg(kLongRay)->Arg(kShortRay);
+BENCHMARK(bareRaycast)->Arg(kLongRay)->Arg(kShortRay);
 BENCHMARK(wrapperRaycastAll);
 BENCHMARK(bareRaycastAll);
 BENCHMARK(wrapperSphereCast);

@@ -18,6 +18,9 @@ namespace {
 
 // Queries with an unbounded distance stop here, metres; float fractions keep about 1 mm.
 constexpr float kMaxQueryDistance = 1e4f;
+// Rays up to this long (metres; a projectile's look-ahead) find their candidates by the box that
+// bounds them, whose walk of the broadphase trees costs less per node than the ray's own.
+constexpr float kBoxWalkMaxLength = 4.0f;
 // The library drops hits that are not strictly nearer than the best so far; looking a hair
 // further keeps equally distant hits so that registration order can decide between them.
 constexpr float kTieSlack = 1e-6f;
@@ -29,7 +32,8 @@ struct Found {
     btVector3 normal{0, 0, 0};
 };
 
-// Keeps either the nearest hit or the nearest hit per collider.
+// Keeps either the nearest hit (in place: a query for the nearest allocates nothing) or the
+// nearest hit per collider.
 class HitList {
 public:
     HitList(const PhysicsWorld::Impl& physics, bool all) : physics_(physics), all_(all) {}
@@ -45,17 +49,20 @@ public:
                 *it = hit;
             return 1.0f;
         }
-        if (hits_.empty())
-            hits_.push_back(hit);
-        else if (closer(hit, hits_.front()))
-            hits_.front() = hit;
-        return std::min(hits_.front().fraction + kTieSlack, 1.0f);
+        if (nearest_.slot < 0 || closer(hit, nearest_)) nearest_ = hit;
+        return std::min(nearest_.fraction + kTieSlack, 1.0f);
     }
 
-    std::vector<Found> sorted() {
+    // Calls `visit(found)` for each kept hit, nearest first.
+    template <class Visit> void visitSorted(Visit&& visit) {
+        if (!all_) {
+            if (nearest_.slot >= 0) visit(nearest_);
+            return;
+        }
         std::sort(hits_.begin(), hits_.end(),
                   [this](const Found& a, const Found& b) { return closer(a, b); });
-        return hits_;
+        for (const Found& found : hits_)
+            visit(found);
     }
 
 private:
@@ -65,6 +72,7 @@ private:
     }
     const PhysicsWorld::Impl& physics_;
     bool all_;
+    Found nearest_; // slot -1 until a hit is kept
     std::vector<Found> hits_;
 };
 
@@ -110,6 +118,28 @@ private:
     QueryFilter filter_;
     Vec3 origin_;
     HitList hits_;
+};
+
+// Every object whose broadphase bounds overlap a short ray's box goes through the ray's narrow
+// phase. The candidates include those a walk along the ray itself would visit, and the narrow
+// phase and the hit list decide as they would after that walk, so the hits are the same.
+class RayBoxCandidates final : public btBroadphaseAabbCallback {
+public:
+    RayBoxCandidates(RayCallback& callback, const btTransform& from, const btTransform& to)
+        : callback_(callback), from_(from), to_(to) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!callback_.needsCollision(object->getBroadphaseHandle())) return true;
+        btCollisionWorld::rayTestSingle(from_, to_, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), callback_);
+        return true;
+    }
+
+private:
+    RayCallback& callback_;
+    const btTransform& from_;
+    const btTransform& to_;
 };
 
 // Sweeps a convex shape; `Accept` decides per object (broadly) and per collider.
@@ -257,34 +287,40 @@ RayHit PhysicsWorld::Impl::makeHit(int slot, const Vec3& point, const Vec3& norm
     return hit;
 }
 
-std::vector<RayHit> PhysicsWorld::Impl::castRay(const Ray& ray, float maxDistance, const QueryFilter& filter,
-                                                bool all) const {
+void PhysicsWorld::Impl::castRay(const Ray& ray, float maxDistance, const QueryFilter& filter, bool all,
+                                 const HitSink& sink) const {
     Vec3 direction = normalizeOrZero(ray.direction);
     float length = std::min(maxDistance, kMaxQueryDistance);
-    if (direction == kZero3 || !(length > 0.0f)) return {};
+    if (direction == kZero3 || !(length > 0.0f)) return;
     btVector3 from = toBullet(ray.origin), to = toBullet(ray.origin + direction * length);
     RayCallback callback(*this, filter, ray.origin, all);
-    dynamics->rayTest(from, to, callback);
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    if (length <= kBoxWalkMaxLength) {
+        RayBoxCandidates candidates(callback, fromPose, toPose);
+        btVector3 low = from, high = from;
+        low.setMin(to);
+        high.setMax(to);
+        broadphase->aabbTest(low, high, candidates);
+    } else {
+        dynamics->rayTest(from, to, callback);
+    }
     forEachUnlisted(filter, [&](btCollisionObject& object) {
         btCollisionWorld::rayTestSingle(fromPose, toPose, &object, object.getCollisionShape(),
                                         object.getWorldTransform(), callback);
     });
-    std::vector<RayHit> out;
-    for (const Found& found : callback.hits().sorted()) {
+    callback.hits().visitSorted([&](const Found& found) {
         Vec3 normal = normalizeOrZero(toEngine(found.normal));
         if (dot(normal, direction) > 0.0f) normal = -normal; // back faces of meshes
         float distance = found.fraction * length;
-        out.push_back(makeHit(found.slot, ray.origin + direction * distance, normal, distance));
-    }
-    return out;
+        sink(makeHit(found.slot, ray.origin + direction * distance, normal, distance));
+    });
 }
 
-std::vector<RayHit> PhysicsWorld::Impl::castSphere(const Ray& ray, float radius, float maxDistance,
-                                                   const QueryFilter& filter, bool all) const {
+void PhysicsWorld::Impl::castSphere(const Ray& ray, float radius, float maxDistance,
+                                    const QueryFilter& filter, bool all, const HitSink& sink) const {
     Vec3 direction = normalizeOrZero(ray.direction);
     float length = std::min(maxDistance, kMaxQueryDistance);
-    if (direction == kZero3 || !(length > 0.0f) || !(radius > 0.0f)) return {};
+    if (direction == kZero3 || !(length > 0.0f) || !(radius > 0.0f)) return;
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), toBullet(ray.origin));
     btTransform to(btQuaternion::getIdentity(), toBullet(ray.origin + direction * length));
@@ -294,12 +330,10 @@ std::vector<RayHit> PhysicsWorld::Impl::castSphere(const Ray& ray, float radius,
         btCollisionWorld::objectQuerySingle(&sphere, from, to, &object, object.getCollisionShape(),
                                             object.getWorldTransform(), callback, 0.0f);
     });
-    std::vector<RayHit> out;
-    for (const Found& found : callback.hits().sorted()) {
-        out.push_back(makeHit(found.slot, toEngine(found.point), normalizeOrZero(toEngine(found.normal)),
-                              found.fraction * length));
-    }
-    return out;
+    callback.hits().visitSorted([&](const Found& found) {
+        sink(makeHit(found.slot, toEngine(found.point), normalizeOrZero(toEngine(found.normal)),
+                     found.fraction * length));
+    });
 }
 
 std::vector<Collider*> PhysicsWorld::Impl::overlap(btCollisionShape& shape, const btTransform& pose,
@@ -330,10 +364,11 @@ std::optional<SweepHit> PhysicsWorld::Impl::sweepMover(int moverSlot, const Vec3
     SweepCallback callback(*this, MoverAccept{*this, moverSlot, direction}, false);
     dynamics->convexSweepTest(capsule, btTransform(btQuaternion::getIdentity(), toBullet(from)),
                               btTransform(btQuaternion::getIdentity(), toBullet(to)), callback);
-    std::vector<Found> found = callback.hits().sorted();
-    if (found.empty()) return std::nullopt;
-    return SweepHit{found.front().fraction, toEngine(found.front().point),
-                    normalizeOrZero(toEngine(found.front().normal))};
+    std::optional<SweepHit> nearest;
+    callback.hits().visitSorted([&](const Found& found) {
+        nearest = SweepHit{found.fraction, toEngine(found.point), normalizeOrZero(toEngine(found.normal))};
+    });
+    return nearest;
 }
 
 void PhysicsWorld::Impl::placeMover(int moverSlot, const Vec3& nodePosition) {

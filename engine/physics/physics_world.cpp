@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 
+#include "engine/core/prefetch.h"
 #include "engine/physics/cone_twist_joint.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigid_body.h"
@@ -31,28 +32,20 @@ Pose worldPoseOf(const SceneObject& object) {
 // Colliders ahead of the one being pulled whose memory is requested early; far enough to cover a
 // miss to main memory at the pull's pace, near enough to stay in the cache until used.
 constexpr size_t kPullAhead = 16;
-constexpr size_t kCacheLine = 64; // bytes
 // How far a moving object's broadphase bounds reach ahead along its motion, as a share of their
 // half size on each axis.
 constexpr float kBoundsLookAhead = 0.5f;
 
-// Requests the cache lines of `bytes` bytes from `address` on.
-void prefetchBytes(const void* address, size_t bytes) {
-    const char* first = static_cast<const char*>(address);
-    for (size_t offset = 0; offset < bytes; offset += kCacheLine)
-        __builtin_prefetch(first + offset);
-}
-
 void prefetchComponent(const ColliderEntry& entry) {
     if (!entry.live) return;
-    if (const Collider* collider = entry.ref.get()) prefetchBytes(collider, 2 * kCacheLine);
+    if (const Collider* collider = entry.ref.get()) prefetchBytes(collider, 2 * kCacheLineBytes);
 }
 
 // The collider's node, which holds its pose; not read by the step for colliders out of the
 // broadphase.
 void prefetchNode(const ColliderEntry& entry) {
     if (!entry.live || !entry.inBroadphase) return;
-    if (const Collider* collider = entry.ref.get()) prefetchBytes(&collider->node(), 2 * kCacheLine);
+    if (const Collider* collider = entry.ref.get()) prefetchBytes(&collider->node(), 2 * kCacheLineBytes);
 }
 
 } // namespace
@@ -133,29 +126,37 @@ LayerMask PhysicsWorld::collisionMask(int layer) const {
 std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, LayerMask mask,
                                             QueryTriggers triggers) const {
     impl_->prepareQuery(triggers);
-    std::vector<RayHit> hits = impl_->castRay(ray, maxDistance, {mask, triggers}, false);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    std::optional<RayHit> nearest;
+    impl_->castRay(ray, maxDistance, {mask, triggers}, false,
+                   [&](RayHit&& hit) { nearest = std::move(hit); });
+    return nearest;
 }
 
 std::vector<RayHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, LayerMask mask,
                                              QueryTriggers triggers) const {
     impl_->prepareQuery(triggers);
-    return impl_->castRay(ray, maxDistance, {mask, triggers}, true);
+    std::vector<RayHit> hits;
+    impl_->castRay(ray, maxDistance, {mask, triggers}, true,
+                   [&](RayHit&& hit) { hits.push_back(std::move(hit)); });
+    return hits;
 }
 
 std::optional<RayHit> PhysicsWorld::sphereCast(const Ray& ray, float radius, float maxDistance,
                                                LayerMask mask, QueryTriggers triggers) const {
     impl_->prepareQuery(triggers);
-    std::vector<RayHit> hits = impl_->castSphere(ray, radius, maxDistance, {mask, triggers}, false);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    std::optional<RayHit> nearest;
+    impl_->castSphere(ray, radius, maxDistance, {mask, triggers}, false,
+                      [&](RayHit&& hit) { nearest = std::move(hit); });
+    return nearest;
 }
 
 std::vector<RayHit> PhysicsWorld::sphereCastAll(const Ray& ray, float radius, float maxDistance,
                                                 LayerMask mask, QueryTriggers triggers) const {
     impl_->prepareQuery(triggers);
-    return impl_->castSphere(ray, radius, maxDistance, {mask, triggers}, true);
+    std::vector<RayHit> hits;
+    impl_->castSphere(ray, radius, maxDistance, {mask, triggers}, true,
+                      [&](RayHit&& hit) { hits.push_back(std::move(hit)); });
+    return hits;
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float radius, LayerMask mask,

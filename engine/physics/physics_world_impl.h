@@ -21,6 +21,7 @@
 
 #include <array>
 #include <btBulletDynamicsCommon.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -198,9 +199,12 @@ struct PhysicsWorld::Impl {
     btTransform shapeTransform(const ColliderEntry& entry) const;
     float signedDistanceTo(const ColliderEntry& entry, const Vec3& worldPoint) const;
     RayHit makeHit(int slot, const Vec3& point, const Vec3& normal, float distance) const;
-    std::vector<RayHit> castRay(const Ray& ray, float maxDistance, const QueryFilter& filter, bool all) const;
-    std::vector<RayHit> castSphere(const Ray& ray, float radius, float maxDistance, const QueryFilter& filter,
-                                   bool all) const;
+    // Casts hand their hits to `sink`, nearest first: only the nearest unless `all`.
+    using HitSink = std::function<void(RayHit&&)>;
+    void castRay(const Ray& ray, float maxDistance, const QueryFilter& filter, bool all,
+                 const HitSink& sink) const;
+    void castSphere(const Ray& ray, float radius, float maxDistance, const QueryFilter& filter, bool all,
+                    const HitSink& sink) const;
     std::vector<Collider*> overlap(btCollisionShape& shape, const btTransform& pose,
                                    const QueryFilter& filter) const;
     // Calls `test(object)` for each matching trigger kept out of the broadphase, as posed by the

@@ -2,6 +2,7 @@
 
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
+#include "engine/core/prefetch.h"
 
 #include <algorithm>
 
@@ -9,6 +10,8 @@ namespace engine {
 
 namespace {
 constexpr float kFixedStepTolerance = 1e-6f;
+// Entries of a step list whose component is requested from memory ahead of its visit.
+constexpr size_t kRunAhead = 16;
 
 void bumpGeneration(uint32_t& generation) {
     ++generation;
@@ -509,11 +512,18 @@ void World::advanceTime(float frameSeconds) {
     physicsAccumulator_ += scaled;
 }
 
+// With thousands of components the flags of each, and its object's, miss the cache: components
+// are requested kRunAhead entries ahead and their objects half as far, so that the misses overlap.
 template <class F> void World::forEachRunnable(const std::vector<SlotId>& list, F&& f) {
     // New components join next frame; destroyed ones drop out as their handle stops resolving.
     // By index: a step may add components, which appends to the list.
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
+        if (i + kRunAhead < count) prefetchBytes(resolveComponent(list[i + kRunAhead]), 2 * kCacheLineBytes);
+        if (i + kRunAhead / 2 < count) {
+            if (const Component* ahead = resolveComponent(list[i + kRunAhead / 2]))
+                prefetchBytes(ahead->object_, kCacheLineBytes);
+        }
         Component* component = resolveComponent(list[i]);
         if (component && component->started_ && component->enabled_ &&
             component->object_->activeInHierarchy_) {

@@ -228,6 +228,60 @@ TEST_F(PhysicsQueries, RayDirectionsOfAnyLengthMeasureAlongTheRay) {
     }
 }
 
+// Short rays (a projectile's look-ahead) and long ones take different walks of the broadphase;
+// both find the same colliders in the same order, ties and triggers included.
+TEST_F(PhysicsQueries, ShortRaysFindWhatLongRaysFindWithinTheirReach) {
+    scene.box("Crate", {0, 0, 2}, {1, 1, 1});
+    scene.sphere("Ball", {2, 0, 2}, 0.5f);
+    scene.capsule("Pillar", {-2, 0, 2}, 0.4f, 2.0f);
+    SceneObject& cart = scene.box("Cart", {0, 0, -2}, {1, 1, 1});
+    test::PhysicsSceneBuilder::addBody(cart).setUseGravity(false);
+    scene.box("Cart wheel", {0, -0.5f, -2.9f}, {0.4f, 0.4f, 0.4f}, &cart);
+    scene.box("First", {4, 0, -2}, {1, 1, 1});
+    scene.box("Second", {4, 0, -2}, {1, 1, 1});
+    scene.sphere("Zone", {-2, 0, -2}, 0.5f, true);
+    struct Case {
+        Vec3 origin, direction;
+        QueryTriggers triggers;
+        const char* nearest; // within 3.9 m; empty: nothing
+    };
+    const QueryTriggers ignore = QueryTriggers::Ignore, collide = QueryTriggers::Collide;
+    const Case cases[] = {
+        {{0, 0, 0}, kForward, ignore, "Crate"},   {{2, 0, 0}, kForward, ignore, "Ball"},
+        {{-2, 0, 0}, kForward, ignore, "Pillar"}, {{0, 0, 0}, kBack, ignore, "Cart"},
+        {{0, -0.3f, -1}, kBack, ignore, "Cart"},  {{0, -0.5f, -4}, kForward, ignore, "Cart wheel"},
+        {{4, 0, 0}, kBack, ignore, "First"},      {{-2, 0, 0}, kBack, ignore, ""},
+        {{-2, 0, 0}, kBack, collide, "Zone"},     {{0, 0, 0}, Vec3(1, 0, 1), ignore, "Ball"},
+        {{0, 0, 2}, kForward, ignore, ""},        {{0, 3, 0}, kForward, ignore, ""},
+    };
+    const float reference = 50.0f; // metres, far beyond the short walk
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.origin.x << " " << c.origin.y << " " << c.origin.z << " to "
+                                        << c.direction.x << " " << c.direction.z);
+        const Ray ray{c.origin, c.direction};
+        std::vector<RayHit> far = scene.physics().raycastAll(ray, reference, LayerMask::all(), c.triggers);
+        for (const float length : {0.4f, 1.55f, 3.9f}) {
+            SCOPED_TRACE(length);
+            std::vector<RayHit> expected;
+            for (const RayHit& hit : far)
+                if (hit.distance <= length) expected.push_back(hit);
+            std::vector<RayHit> near = scene.physics().raycastAll(ray, length, LayerMask::all(), c.triggers);
+            ASSERT_EQ(near.size(), expected.size());
+            for (size_t i = 0; i < near.size(); ++i) {
+                EXPECT_EQ(near[i].object, expected[i].object);
+                EXPECT_NEAR(near[i].distance, expected[i].distance, 1e-4f);
+                EXPECT_TRUE(nearlyEqual(near[i].point, expected[i].point, 1e-4f));
+            }
+            std::optional<RayHit> nearest =
+                scene.physics().raycast(ray, length, LayerMask::all(), c.triggers);
+            ASSERT_EQ(nearest.has_value(), !expected.empty());
+            if (nearest) EXPECT_EQ(nearest->object, expected.front().object);
+        }
+        std::optional<RayHit> nearest = scene.physics().raycast(ray, 3.9f, LayerMask::all(), c.triggers);
+        EXPECT_EQ(nearest ? nearest->object->name() : std::string(), c.nearest);
+    }
+}
+
 // An edit of a shape's own fields or of its node's scale rebuilds it at the next step, for every
 // kind of collider; queries before the step still see the old shape.
 TEST_F(PhysicsQueries, ShapeEditsOfEveryKindAreSeenAfterTheStep) {
