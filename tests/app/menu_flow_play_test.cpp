@@ -1,7 +1,6 @@
 // The game from its title screen, headless, through the real input path: the title, the main
 // menu and the selection screen by keyboard, Mission1 played to its end by its own timeline, and
-// the mission panel's buttons clicked with the mouse (as a touch would). The trace tells every
-// scene change and each ad.
+// the mission panel's buttons tapped. The trace tells every scene change and each ad.
 
 #include "engine/content/scene_manager.h"
 #include "engine/input/input_system.h"
@@ -67,15 +66,18 @@ protected:
     }
     bool inScene(const char* scene) { return world().scenes().activeSceneName() == scene; }
     int levelCompletes() { return world().log().count(LogLevel::Info, "Level complete"); }
-    // A mouse click in the middle of the named on-screen button.
+    // A tap in the middle of the named on-screen button, the keys let go half a second before
+    // (a level can end before its timeline has let go of them).
     void click(const char* button) {
+        timelines->letGo();
+        for (int frame = 0; frame < 30; ++frame)
+            session.step(kFrame);
         SceneObject* object = world().find(button);
         ASSERT_TRUE(object) << button;
         const Vec2 centre = object->getComponent<RectTransform>()->screenRect().center();
-        timelines->push(InputEvent::mouseMove(centre));
-        timelines->push(InputEvent::mouseButton(true, 0, centre));
+        timelines->push(InputEvent::touch(InputEvent::Type::TouchBegan, 0, centre));
         session.step(kFrame);
-        timelines->push(InputEvent::mouseButton(false, 0, centre));
+        timelines->push(InputEvent::touch(InputEvent::Type::TouchEnded, 0, centre));
         session.step(kFrame);
     }
     std::vector<std::string> sceneLoads() const {

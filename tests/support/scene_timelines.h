@@ -4,7 +4,10 @@
 // starting when its scene opens, so that a level's own timeline (written for `--scene S
 // --input T`, frame 1 being the level's first frame) plays unchanged after menus. Stages are
 // taken in order; a scene opened again later starts the next stage only when it is that
-// stage's scene. Events pushed by a test (a click on what it sees) go out with the next frame.
+// stage's scene. Keys and pad buttons a stage still holds when the next one starts are let go
+// first (a level can end before its timeline does), so each stage plays from a clean keyboard,
+// as its timeline was written. Events pushed by a test (a click on what it sees) go out with
+// the next frame.
 
 #include "engine/content/scene_manager.h"
 #include "engine/input/input_event.h"
@@ -43,6 +46,9 @@ public:
         return add(scene, nlohmann::json::parse(file), error);
     }
     void push(engine::InputEvent event) { pushed_.push_back(std::move(event)); }
+    // Lets go, with the next frame, of the keys and pad buttons the playing stage holds (a player
+    // lifting his fingers before he taps a button on the screen).
+    void letGo() { releaseHeld(pushed_); }
     // The scene of the stage playing, empty before the first.
     std::string playing() const { return current_ > 0 ? stages_[current_ - 1].scene : std::string(); }
 
@@ -51,6 +57,7 @@ public:
         if (scene != lastScene_) {
             lastScene_ = scene;
             if (current_ < stages_.size() && stages_[current_].scene == scene) {
+                releaseHeld(out);
                 ++current_;
                 frame_ = 0;
                 next_ = 0;
@@ -61,8 +68,11 @@ public:
         ++frame_;
         if (current_ > 0 && next_ != kNoStage) {
             const Stage& stage = stages_[current_ - 1];
-            while (next_ < stage.events.size() && stage.events[next_].frame <= frame_)
-                out.push_back(stage.events[next_++].event);
+            while (next_ < stage.events.size() && stage.events[next_].frame <= frame_) {
+                const engine::InputEvent& event = stage.events[next_++].event;
+                noteHeld(event);
+                out.push_back(event);
+            }
         }
         for (engine::InputEvent& event : pushed_)
             out.push_back(std::move(event));
@@ -70,6 +80,23 @@ public:
     }
 
 private:
+    void noteHeld(const engine::InputEvent& event) {
+        using Type = engine::InputEvent::Type;
+        const auto same = [&](const engine::InputEvent& held) {
+            return held.key == event.key && held.pad == event.pad && held.control == event.control;
+        };
+        if (event.type == Type::KeyUp || event.type == Type::PadButtonUp) std::erase_if(held_, same);
+        if (event.type == Type::KeyDown || event.type == Type::PadButtonDown) held_.push_back(event);
+    }
+    void releaseHeld(std::vector<engine::InputEvent>& out) {
+        for (const engine::InputEvent& held : held_) {
+            out.push_back(held.type == engine::InputEvent::Type::KeyDown
+                              ? engine::InputEvent::keyUp(held.key)
+                              : engine::InputEvent::padButton(false, held.pad, held.control));
+        }
+        held_.clear();
+    }
+
     struct TimedEvent {
         long frame;
         engine::InputEvent event;
@@ -83,6 +110,7 @@ private:
     engine::World& world_;
     std::vector<Stage> stages_;
     std::vector<engine::InputEvent> pushed_;
+    std::vector<engine::InputEvent> held_; // keys and pad buttons the current stage holds down
     std::string lastScene_;
     size_t current_ = 0; // stages started
     size_t next_ = 0;    // next event of the current stage
