@@ -147,7 +147,7 @@ Vec3 KxEnemySpawner::RandomCircle(Vec3 center, float radius) {
 
 // On the rim the enemy faces the centre; a zero radius leaves it at the centre with the
 // spawner's rotation.
-KxEnemySpawner::Pose KxEnemySpawner::spawnPose() {
+Pose KxEnemySpawner::spawnPose() {
     const Vec3 centre = node().position();
     if (spawnInCircle) {
         const Vec3 rim = RandomCircle(centre, SpawnerRadius);

@@ -79,14 +79,9 @@ public:
     void update() override;
 
 private:
-    struct Pose {
-        engine::Vec3 position;
-        engine::Quat rotation;
-    };
-
     // ---- spawn steps shared by the timed and the survival spawn ------------------------------
     engine::SceneObject& enemyParent();
-    Pose spawnPose();
+    engine::Pose spawnPose();
     std::string spawnName(const engine::TemplateRef& enemy) const;
     void spawnOne();
     enum class Search { SightAllAround, FindAndLookOut };

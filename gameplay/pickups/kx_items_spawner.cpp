@@ -86,7 +86,7 @@ void KxItemsSpawner::SpawnItem() {
 }
 
 // A spawn point that is gone places the pickup at the spawner, as having none does.
-KxItemsSpawner::Pose KxItemsSpawner::spawnPose(int point) const {
+Pose KxItemsSpawner::spawnPose(int point) const {
     const bool listed = point < static_cast<int>(spawnPositions.size());
     const SceneObject* at = listed ? spawnPositions[point].get() : nullptr;
     const Node& place = at ? at->node() : node();

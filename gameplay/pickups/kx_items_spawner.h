@@ -43,13 +43,8 @@ public:
     void update() override;
 
 private:
-    struct Pose {
-        engine::Vec3 position;
-        engine::Quat rotation;
-    };
-
     void createBasesAndEffects();
-    Pose spawnPose(int point) const;
+    engine::Pose spawnPose(int point) const;
     void initializeItem(engine::SceneObject& item) const;
 
     bool warnedNoItems_ = false; // the empty item list was reported
