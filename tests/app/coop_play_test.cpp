@@ -21,40 +21,37 @@ protected:
         options.players = 2;
         playerName = "Player_0";
         play("Coop", "coop.json");
-        director = world().find("Director")->getComponent<KxGameSetup>();
-        ASSERT_TRUE(director);
+        ASSERT_TRUE(director());
     }
     bool enemyDown(const char* name) {
         const kx::KxCharacter* enemy = character(name);
         return !enemy || enemy->isDead;
     }
-
-    Ref<KxGameSetup> director;
 };
 
 TEST_F(CoopPlayTest, TwoPlayersClearTheGateAndCompleteTheLevelInTheEndZone) {
-    EXPECT_EQ(director->actualPlayerCount, 2);
-    EXPECT_EQ(director->coopPlayerStates,
+    EXPECT_EQ(director()->actualPlayerCount, 2);
+    EXPECT_EQ(director()->coopPlayerStates,
               (std::vector<std::string>{KxGameSetup::kStateInGame, KxGameSetup::kStateInGame,
                                         KxGameSetup::kStateNone, KxGameSetup::kStateNone}));
 
     // The fight at the gate costs player 1 a life; he comes back where he fell after 3 s.
     bool respawned = false;
     runUntil(15.0, [&] {
-        respawned = respawned || director->coopPlayerStates[0] == KxGameSetup::kStateRespawning;
+        respawned = respawned || director()->coopPlayerStates[0] == KxGameSetup::kStateRespawning;
     });
     EXPECT_TRUE(enemyDown("Guard Gate"));
     EXPECT_TRUE(enemyDown("Guard Yard Patrol"));
     EXPECT_TRUE(respawned);
-    EXPECT_EQ(director->livesPerPlayer[0], 2);
-    ASSERT_TRUE(director->playerCharacters[0]);
-    EXPECT_FALSE(director->playerCharacters[0]->isDead);
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::inGame);
+    EXPECT_EQ(director()->livesPerPlayer[0], 2);
+    ASSERT_TRUE(director()->playerCharacters[0]);
+    EXPECT_FALSE(director()->playerCharacters[0]->isDead);
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::inGame);
 
     // Both in the end zone: the level is complete, its screen shows and the players stop.
     runUntil(29.0);
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::levelComplete);
-    EXPECT_EQ(director->playerReachedEndZone, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::levelComplete);
+    EXPECT_EQ(director()->playerReachedEndZone, (std::vector<bool>{true, true, false, false}));
     const std::vector<std::string> arrivals = tracedArguments("PlayerReachedEndZone");
     EXPECT_NE(std::find(arrivals.begin(), arrivals.end(), "1"), arrivals.end());
     EXPECT_NE(std::find(arrivals.begin(), arrivals.end(), "2"), arrivals.end());

@@ -22,20 +22,17 @@ protected:
         options.players = 2;
         playerName = "Player_0";
         play("DeathMatch", "deathmatch.json");
-        director = world().find("Director")->getComponent<KxGameSetup>();
-        ASSERT_TRUE(director);
+        ASSERT_TRUE(director());
     }
     std::string text(const Ref<Text>& label) const { return label ? label->text : std::string("<none>"); }
-
-    Ref<KxGameSetup> director;
 };
 
 TEST_F(DeathMatchPlayTest, PlayerOneWinsAtFiveFragsAndAStartButtonBeginsTheNextMatch) {
-    EXPECT_EQ(director->actualPlayerCount, 2);
+    EXPECT_EQ(director()->actualPlayerCount, 2);
     runUntil(0.5);
-    EXPECT_EQ(text(director->fragCounter[0]), "P1 00");
-    EXPECT_EQ(text(director->fragCounter[1]), "P2 00");
-    EXPECT_EQ(text(director->fragCounter[2]), "");
+    EXPECT_EQ(text(director()->fragCounter[0]), "P1 00");
+    EXPECT_EQ(text(director()->fragCounter[1]), "P2 00");
+    EXPECT_EQ(text(director()->fragCounter[2]), "");
 
     // The match ends at player 1's fifth frag; pad 2's next Start then begins the next one.
     struct Ending {
@@ -46,14 +43,10 @@ TEST_F(DeathMatchPlayTest, PlayerOneWinsAtFiveFragsAndAStartButtonBeginsTheNextM
         Color winsColor;
     } ending;
     runUntil(10.0, [&] {
-        if (ending.time >= 0.0 || director->stage != KxGameSetup::GameStage::EndedMatch) return;
-        const Text& wins = *director->playerWinsText;
-        ending = {world().time().time,
-                  director->playersFrags,
-                  text(director->fragCounter[0]),
-                  wins.text,
-                  wins.object().activeInHierarchy(),
-                  wins.color};
+        if (ending.time >= 0.0 || director()->stage != KxGameSetup::GameStage::EndedMatch) return;
+        const Text& wins = *director()->playerWinsText;
+        ending = {world().time().time, director()->playersFrags,          text(director()->fragCounter[0]),
+                  wins.text,           wins.object().activeInHierarchy(), wins.color};
     });
     ASSERT_GE(ending.time, 0.0) << "nobody won";
     EXPECT_EQ(ending.frags, (std::vector<int>{5, 0, 0, 0}));
@@ -69,13 +62,13 @@ TEST_F(DeathMatchPlayTest, PlayerOneWinsAtFiveFragsAndAStartButtonBeginsTheNextM
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Match over: Player 1 Wins"), 1);
 
     // The new match: counts back to zero, the win text hidden, both players alive.
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::inGame);
-    EXPECT_EQ(director->playersFrags[0], 0);
-    EXPECT_EQ(text(director->fragCounter[0]), "P1 00");
-    EXPECT_FALSE(director->playerWinsText->object().activeInHierarchy());
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::inGame);
+    EXPECT_EQ(director()->playersFrags[0], 0);
+    EXPECT_EQ(text(director()->fragCounter[0]), "P1 00");
+    EXPECT_FALSE(director()->playerWinsText->object().activeInHierarchy());
     for (int slot = 0; slot < 2; ++slot) {
-        ASSERT_TRUE(director->playerCharacters[slot]) << "slot " << slot;
-        EXPECT_FALSE(director->playerCharacters[slot]->isDead) << "slot " << slot;
+        ASSERT_TRUE(director()->playerCharacters[slot]) << "slot " << slot;
+        EXPECT_FALSE(director()->playerCharacters[slot]->isDead) << "slot " << slot;
     }
     // Only the living players' HUDs are left: a respawn takes the dead player's HUD with him.
     const std::vector<SceneObject*> roots = world().rootObjects();

@@ -42,8 +42,8 @@ TEST_F(Mission1PlayTest, TheObjectivesCompleteInOrderAndTheEndZoneCompletesTheLe
                                         "Objective complete: Clear the courtyard",
                                         "Objective complete: Recover the keycards", "Level complete"}));
     EXPECT_TRUE(manager()->allObjectivesClear);
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::levelComplete);
-    EXPECT_EQ(director->playerReachedEndZone, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::levelComplete);
+    EXPECT_EQ(director()->playerReachedEndZone, (std::vector<bool>{true, false, false, false}));
     EXPECT_FALSE(player->isDead);
     EXPECT_EQ(player->characterInventory->RedKeys, 1);
     EXPECT_EQ(player->characterInventory->YellowKeys, 1);
@@ -61,12 +61,12 @@ TEST_F(Mission1PlayTest, APlayerWhoDoesNotFightDiesAndTheGameIsOver) {
     EXPECT_TRUE(player->isDead);
     EXPECT_EQ(storyLines(),
               (std::vector<std::string>{"Objective complete: Reach the outpost gate", "Game over"}));
-    EXPECT_GE(director->livesPerPlayer[0], 1) << "a death with lives left shows the game-over screen";
+    EXPECT_GE(director()->livesPerPlayer[0], 1) << "a death with lives left shows the game-over screen";
     EXPECT_NE(world().find("GameOverScreen"), nullptr);
     const kx::KxCharacter* guard = character("Guard Courtyard Patrol");
     ASSERT_TRUE(guard);
     EXPECT_FALSE(guard->isDead);
-    EXPECT_NE(director->stage, KxGameSetup::GameStage::levelComplete);
+    EXPECT_NE(director()->stage, KxGameSetup::GameStage::levelComplete);
     EXPECT_EQ(world().log().errorCount(), 0);
 }
 

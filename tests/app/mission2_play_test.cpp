@@ -45,7 +45,7 @@ TEST_F(Mission2PlayTest, TheObjectivesCompleteInOrderAndTheEndZoneCompletesTheLe
     EXPECT_EQ(convoy->actualEnemiesKilled, 2);
     EXPECT_TRUE(guardDied);
     EXPECT_TRUE(manager()->allObjectivesClear);
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::levelComplete);
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::levelComplete);
     EXPECT_FALSE(player->isDead);
     EXPECT_NE(world().find("LevelCompleteScreen"), nullptr);
     EXPECT_EQ(world().log().errorCount(), 0);

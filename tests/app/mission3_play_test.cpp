@@ -42,7 +42,7 @@ TEST_F(Mission3PlayTest, EveryKindOfObjectiveFallsInOrderAndTheLevelCompletes) {
                                 "Level complete",
                             }));
     EXPECT_TRUE(manager()->AllObjectivesClear());
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::levelComplete);
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::levelComplete);
     EXPECT_NE(world().find("LevelCompleteScreen"), nullptr);
     EXPECT_FALSE(player->isDead);
     EXPECT_EQ(world().log().errorCount(), 0);
@@ -64,12 +64,9 @@ TEST_F(Mission3PlayTest, FallingInTheDepotIsGameOverAndReturnResumesAtThatObject
     const std::vector<nlohmann::json> loads = traced("sceneLoad");
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads.back().value("scene", ""), "Mission3");
-    // The reloaded level has a director of its own.
-    const SceneObject* reloaded = world().find("Director");
-    ASSERT_NE(reloaded, nullptr);
-    const auto* resumed = reloaded->getComponent<kx::KxObjectivesManager>();
-    ASSERT_NE(resumed, nullptr);
-    EXPECT_EQ(resumed->startingObjective, 1); // the generators again
+    // The reloaded level has a director and objectives of its own.
+    ASSERT_NE(manager(), nullptr);
+    EXPECT_EQ(manager()->startingObjective, 1); // the generators again
     EXPECT_EQ(world().find("GameOverScreen"), nullptr);
     EXPECT_EQ(world().log().errorCount(), 0);
 }

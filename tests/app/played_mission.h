@@ -5,7 +5,6 @@
 // level's outcome).
 
 #include "engine/scene/world.h"
-#include "gameplay/game/kx_game_setup.h"
 #include "gameplay/objectives/kx_objective.h"
 #include "gameplay/objectives/kx_objectives_manager.h"
 #include "support/played_scene.h"
@@ -20,8 +19,7 @@ class PlayedMission : public PlayedScene {
 protected:
     void start(const char* scene, const char* timeline) {
         play(scene, timeline);
-        director = world().find("Director")->getComponent<kx::KxGameSetup>();
-        ASSERT_TRUE(director);
+        ASSERT_TRUE(director());
     }
     // The objective lines and the director's outcome lines of the log, in order.
     std::vector<std::string> storyLines() const {
@@ -37,11 +35,10 @@ protected:
         engine::SceneObject* object = world().find(name, true);
         return object ? object->getComponent<kx::KxObjective>() : nullptr;
     }
-    const kx::KxObjectivesManager* manager() const {
-        return director->object().getComponent<kx::KxObjectivesManager>();
+    const kx::KxObjectivesManager* manager() {
+        kx::KxGameSetup* game = director();
+        return game ? game->object().getComponent<kx::KxObjectivesManager>() : nullptr;
     }
-
-    engine::Ref<kx::KxGameSetup> director;
 };
 
 } // namespace test

@@ -23,10 +23,6 @@ protected:
         playerName = "Player_0";
         play("Survival", "survival.json");
     }
-    KxGameSetup* director() {
-        SceneObject* object = world().find("Director");
-        return object ? object->getComponent<KxGameSetup>() : nullptr;
-    }
     static long count(const std::vector<std::string>& texts, const std::string& text) {
         return std::count(texts.begin(), texts.end(), text);
     }

@@ -23,24 +23,21 @@ protected:
         options.players = 4;
         playerName = "Player_0";
         play("TeamDeathMatch", "team_deathmatch.json");
-        director = world().find("Director")->getComponent<KxGameSetup>();
-        ASSERT_TRUE(director);
+        ASSERT_TRUE(director());
     }
-
-    Ref<KxGameSetup> director;
 };
 
 TEST_F(TeamDeathMatchPlayTest, RedWinsAtFiveTeamFragsAndPlayerFourStartsTheNextMatch) {
     runUntil(0.5);
     for (int slot = 0; slot < 4; ++slot) {
-        ASSERT_TRUE(director->playerCharacters[slot]) << "slot " << slot;
-        EXPECT_EQ(director->playerCharacters[slot]->team, slot < 2 ? 1 : 2) << "slot " << slot;
+        ASSERT_TRUE(director()->playerCharacters[slot]) << "slot " << slot;
+        EXPECT_EQ(director()->playerCharacters[slot]->team, slot < 2 ? 1 : 2) << "slot " << slot;
     }
-    ASSERT_EQ(director->teamfragCounter.size(), 2u);
-    EXPECT_EQ(director->teamfragCounter[0]->text, "00");
+    ASSERT_EQ(director()->teamfragCounter.size(), 2u);
+    EXPECT_EQ(director()->teamfragCounter[0]->text, "00");
     // The team counters show; the players' counters are hidden.
-    EXPECT_TRUE(director->teamfragCounter[0]->object().activeInHierarchy());
-    EXPECT_FALSE(director->fragCounter[0]->object().activeInHierarchy());
+    EXPECT_TRUE(director()->teamfragCounter[0]->object().activeInHierarchy());
+    EXPECT_FALSE(director()->fragCounter[0]->object().activeInHierarchy());
 
     // The match ends at red's fifth frag; a Start of pad 3 or 4 then begins the next one.
     struct Ending {
@@ -50,13 +47,13 @@ TEST_F(TeamDeathMatchPlayTest, RedWinsAtFiveTeamFragsAndPlayerFourStartsTheNextM
         Color winsColor;
     } ending;
     runUntil(11.5, [&] {
-        if (ending.time >= 0.0 || director->stage != KxGameSetup::GameStage::EndedMatch) return;
+        if (ending.time >= 0.0 || director()->stage != KxGameSetup::GameStage::EndedMatch) return;
         ending = {world().time().time,
-                  director->teamFrags,
-                  director->teamfragCounter[0]->text,
-                  director->teamfragCounter[1]->text,
-                  director->playerWinsText->text,
-                  director->playerWinsText->color};
+                  director()->teamFrags,
+                  director()->teamfragCounter[0]->text,
+                  director()->teamfragCounter[1]->text,
+                  director()->playerWinsText->text,
+                  director()->playerWinsText->color};
     });
     ASSERT_GE(ending.time, 0.0) << "no team won";
     EXPECT_EQ(ending.teamFrags, (std::vector<int>{5, 0}));
@@ -72,9 +69,9 @@ TEST_F(TeamDeathMatchPlayTest, RedWinsAtFiveTeamFragsAndPlayerFourStartsTheNextM
     const std::vector<std::string> logs = tracedLogTexts();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Match over: RED TEAM WINS"), 1);
 
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::inGame);
-    EXPECT_LT(director->teamFrags[0], 5);
-    EXPECT_EQ(director->teamFrags[1], 0);
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::inGame);
+    EXPECT_LT(director()->teamFrags[0], 5);
+    EXPECT_EQ(director()->teamFrags[1], 0);
     EXPECT_EQ(world().log().errorCount(), 0);
     EXPECT_EQ(world().log().warningCount(), 0);
 }

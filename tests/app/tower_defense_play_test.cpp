@@ -38,8 +38,7 @@ protected:
     void SetUp() override {
         playerName = "Player_0";
         play("TowerDefense", "tower_defense.json");
-        director = world().find("Director")->getComponent<KxGameSetup>();
-        ASSERT_TRUE(director);
+        ASSERT_TRUE(director());
         tower = world().find("Tower");
         ASSERT_NE(tower, nullptr);
     }
@@ -90,7 +89,6 @@ protected:
                                               [&](const auto& entry) { return entry.second.*flag; }));
     }
 
-    Ref<KxGameSetup> director;
     SceneObject* tower = nullptr;
     std::map<std::string, WalkerRecord> walkers;
 };
@@ -98,8 +96,8 @@ protected:
 TEST_F(TowerDefensePlayTest, WalkersAttackTheTowerThePlayerFightsSomeAndCompletesTheLevelInTheEndZone) {
     // The director makes no camera in this mode and switches the player's own off: the scene's
     // overview camera shows the field.
-    EXPECT_EQ(director->mode, KxGameSetup::GameMode::TowerDefense);
-    EXPECT_FALSE(director->actualCameraScript);
+    EXPECT_EQ(director()->mode, KxGameSetup::GameMode::TowerDefense);
+    EXPECT_FALSE(director()->actualCameraScript);
     Camera* shown = Camera::main(world());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->object().name(), "Overview Camera");
@@ -129,19 +127,19 @@ TEST_F(TowerDefensePlayTest, WalkersAttackTheTowerThePlayerFightsSomeAndComplete
     }
     // Their shots went to the tower, never to the player.
     EXPECT_EQ(player->ActualHealth, player->Health);
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::inGame);
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::inGame);
 
     // Into the end zone: the level is complete and the player stops.
     runUntil(50.0);
-    EXPECT_EQ(director->stage, KxGameSetup::GameStage::levelComplete);
+    EXPECT_EQ(director()->stage, KxGameSetup::GameStage::levelComplete);
     const std::vector<std::string> arrivals = tracedArguments("PlayerReachedEndZone");
     ASSERT_FALSE(arrivals.empty());
     EXPECT_TRUE(std::all_of(arrivals.begin(), arrivals.end(), [](const std::string& n) { return n == "1"; }));
     const std::vector<std::string> logs = tracedLogTexts();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Level complete"), 1);
     EXPECT_NE(world().find("LevelCompleteScreen"), nullptr);
-    ASSERT_TRUE(director->playersControllers[0]);
-    EXPECT_FALSE(director->playersControllers[0]->m_CanMove);
+    ASSERT_TRUE(director()->playersControllers[0]);
+    EXPECT_FALSE(director()->playersControllers[0]->m_CanMove);
     EXPECT_EQ(world().log().errorCount(), 0);
 }
 

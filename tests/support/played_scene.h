@@ -7,6 +7,7 @@
 #include "app/game_session.h"
 #include "engine/scene/world.h"
 #include "gameplay/characters/kx_character.h"
+#include "gameplay/game/kx_game_setup.h"
 #include "support/test_world.h"
 
 #include <fstream>
@@ -58,6 +59,11 @@ protected:
         return object ? object->getComponent<kx::KxCharacter>() : nullptr;
     }
     engine::Vec3 playerPosition() { return player->model()->node().position(); }
+    // The level's game director, found anew on each call (a reload brings a new one).
+    kx::KxGameSetup* director() {
+        engine::SceneObject* object = world().find("Director");
+        return object ? object->getComponent<kx::KxGameSetup>() : nullptr;
+    }
 
     // The run's trace so far, as `--trace` writes it: the events of one kind ("message", "log",
     // "instantiate", ...) in order.
