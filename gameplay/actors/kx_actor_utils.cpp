@@ -67,6 +67,11 @@ void KxActorUtils::update() {
     if (Animator* animator = charAnimator.get()) animator->applyRootMotion = useRootMotion;
 }
 
+KxCharacter* KxActorUtils::characterOf(const SceneObject& model) {
+    const KxActorUtils* utils = model.getComponent<KxActorUtils>();
+    return utils ? utils->character.get() : nullptr;
+}
+
 void KxActorUtils::SetTagAndLayer() {
     struct TagAndLayer {
         const char* tag;

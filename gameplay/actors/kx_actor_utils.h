@@ -41,6 +41,9 @@ public:
     bool useRootMotion = false;
     engine::Ref<engine::AudioSource> Audio;
 
+    // The character whose model `model` is (through the model's relay); null for anything else.
+    static KxCharacter* characterOf(const engine::SceneObject& model);
+
     void SetTagAndLayer();
     // mode 0 single player, 1 deathmatch, 2 co-operative, 3 team; incomingTeam indexes the lists.
     void SetPlayerColors(int mode, int incomingTeam, const KxPlayerSettings* playerSettings);

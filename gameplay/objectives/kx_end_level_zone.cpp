@@ -34,8 +34,7 @@ void KxEndLevelZone::onTriggerStay(Collider& other) {
 void KxEndLevelZone::reportPlayer(const Collider& other) {
     const SceneObject& touching = other.object();
     if (!touching.compareTag(tag::Player)) return;
-    const KxActorUtils* utils = touching.getComponent<KxActorUtils>();
-    const KxCharacter* character = utils ? utils->character.get() : nullptr;
+    const KxCharacter* character = KxActorUtils::characterOf(touching);
     const KxCharacterController* controller = character ? character->characterController.get() : nullptr;
     if (!controller) return; // a vehicle or a prop tagged "Player" has no player number
     sendMessageUpwards(msg::PlayerReachedEndZone, controller->playerNmb);

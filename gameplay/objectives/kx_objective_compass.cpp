@@ -55,8 +55,7 @@ void KxObjective::pointCompasses(const SceneObject& target) const {
 
 // A player's model carries the relay that names its character, whose HUD it is.
 KxActorHUD* KxObjective::playerHUD(const SceneObject& player) {
-    const KxActorUtils* utils = player.getComponent<KxActorUtils>();
-    const KxCharacter* character = utils ? utils->character.get() : nullptr;
+    const KxCharacter* character = KxActorUtils::characterOf(player);
     return character ? character->actualHUD.get() : nullptr;
 }
 

@@ -101,9 +101,7 @@ void KxPickupObject::notePlayer(Collider& other) {
         activeColor = true;
         ChangeColor();
     }
-    const KxActorUtils* utils = touching.getComponent<KxActorUtils>();
-    const KxCharacter* character = utils ? utils->character.get() : nullptr;
-    if (character) Player = character->objectRef();
+    if (const KxCharacter* character = KxActorUtils::characterOf(touching)) Player = character->objectRef();
 }
 
 // Either player leaving clears the taker until the next contact step records one again.
