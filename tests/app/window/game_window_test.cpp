@@ -71,21 +71,50 @@ bool openWindow(engine::GameWindow& window) {
     return window.open(windowOptions);
 }
 
-// The Training level started in a hidden 1280x720 game window, as the game starts it.
-class TrainingWindowTest : public ::testing::Test {
+// The game in a hidden 1280x720 window, as the game runs it. `Base` is the test class
+// (`::testing::Test`, or `TestWithParam<...>` for a parameterised fixture).
+template <class Base = ::testing::Test> class WindowedGame : public Base {
 protected:
-    void SetUp() override {
-        if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
-        kx::RunOptions options;
+    // Opens the window and starts the scene of `options`; false when the test is to end there
+    // (skipped where no GL surface can be had, or failed).
+    bool startGame(kx::RunOptions options) {
+        if (!openWindow(window)) {
+            [&] { GTEST_SKIP() << "no GL 3.3 core window: " << window.error(); }(); // the macro returns void
+            return false;
+        }
         options.contentDir = test::contentDir();
-        options.scene = "Training";
         std::string error;
-        ASSERT_TRUE(session.start(options, error)) << error;
-        window.syncScreen(session.world());
+        const bool started = session.start(options, error);
+        EXPECT_TRUE(started) << error;
+        if (started) window.syncScreen(session.world());
+        return started;
+    }
+    // Device input through SDL's queue and the window's input source, as the game reads it.
+    void useWindowInput() {
+        session.world().system<engine::InputSystem>().setSource(window.createInputSource());
+    }
+    // Frames of play: device events first, then one fixed step each.
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            window.pumpEvents();
+            session.step(1.0f / 60.0f);
+        }
+    }
+    static kx::RunOptions sceneOptions(const char* scene, std::optional<int> players = std::nullopt) {
+        kx::RunOptions options;
+        options.scene = scene;
+        options.players = players;
+        return options;
     }
 
     engine::GameWindow window;
     kx::GameSession session;
+};
+
+// The Training level started in a hidden 1280x720 game window, as the game starts it.
+class TrainingWindowTest : public WindowedGame<> {
+protected:
+    void SetUp() override { startGame(sceneOptions("Training")); }
 };
 
 // The Training level as the game shows it at 1280x720 after a second of play, written to PNG by
@@ -152,13 +181,7 @@ engine::Vec2 centreOf(engine::World& world, const char* name) {
 // shoots, with no key touched.
 TEST_F(TrainingWindowTest, TheMouseDrivesTheOnScreenStickAndButtons) {
     engine::World& world = session.world();
-    world.system<engine::InputSystem>().setSource(window.createInputSource());
-    auto frames = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            window.pumpEvents();
-            session.step(1.0f / 60.0f);
-        }
-    };
+    useWindowInput();
     frames(20);
     auto* player = world.find("Player1")->getComponent<kx::KxCharacter>();
     const engine::Vec3 start = player->model()->node().position();
@@ -191,31 +214,16 @@ TEST_F(TrainingWindowTest, TheMouseDrivesTheOnScreenStickAndButtons) {
 // TeamDeathMatch for four players on four game pads, as the game runs it in a window: the pads
 // arrive through SDL's own queue (virtual controllers), each drives its own player, and the
 // shared camera shows both teams in their colours.
-class FourPadsWindowTest : public ::testing::Test {
+class FourPadsWindowTest : public WindowedGame<> {
 protected:
     void SetUp() override {
-        if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
-        kx::RunOptions options;
-        options.contentDir = test::contentDir();
-        options.scene = "TeamDeathMatch";
-        options.players = 4;
-        std::string error;
-        ASSERT_TRUE(session.start(options, error)) << error;
-        window.syncScreen(session.world());
-        session.world().system<engine::InputSystem>().setSource(window.createInputSource());
+        if (!startGame(sceneOptions("TeamDeathMatch", 4))) return;
+        useWindowInput();
         for (SDL_JoystickID& pad : pads)
             pad = virtualPads.attach();
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            window.pumpEvents();
-            session.step(1.0f / 60.0f);
-        }
-    }
     kx::KxGameSetup& director() { return *session.world().find("Director")->getComponent<kx::KxGameSetup>(); }
 
-    engine::GameWindow window;
-    kx::GameSession session;
     test::VirtualPads virtualPads;
     SDL_JoystickID pads[4] = {};
 };
@@ -260,30 +268,18 @@ TEST_F(FourPadsWindowTest, EachPadDrivesItsOwnPlayerAndBothTeamsAreDrawn) {
 }
 
 // A menu scene in the hidden 1280x720 window with the window's own input (virtual pads).
-class MenuWindowTest : public ::testing::Test {
+class MenuWindowTest : public WindowedGame<> {
 protected:
-    void open(const char* scene) {
-        if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
-        kx::RunOptions options;
-        options.contentDir = test::contentDir();
-        options.scene = scene;
-        std::string error;
-        ASSERT_TRUE(session.start(options, error)) << error;
-        window.syncScreen(session.world());
-        session.world().system<engine::InputSystem>().setSource(window.createInputSource());
+    // False when the test is to end there (see startGame).
+    bool open(const char* scene) {
+        if (!startGame(sceneOptions(scene))) return false;
+        useWindowInput();
         pad = virtualPads.attach();
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            window.pumpEvents();
-            session.step(1.0f / 60.0f);
-        }
+        return true;
     }
     static bool gold(int r, int g, int b) { return r > 200 && g > 150 && b < 100; }
     static bool light(int r, int g, int b) { return r > 170 && g > 170 && b > 190; }
 
-    engine::GameWindow window;
-    kx::GameSession session;
     test::VirtualPads virtualPads;
     SDL_JoystickID pad = 0;
 };
@@ -291,7 +287,7 @@ protected:
 // The main menu: five light entries, the selected one in gold, moved one entry down by a push
 // of the pad's stick; the PLAY and QUIT buttons sit at the bottom corners, thumb-sized.
 TEST_F(MenuWindowTest, MainMenuShowsTheEntriesWithTheSelectionHighlighted) {
-    open("MainMenu");
+    if (!open("MainMenu")) return;
     frames(10);
     test::VirtualPads::pushAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767); // down
     frames(20);
@@ -326,7 +322,7 @@ TEST_F(MenuWindowTest, MainMenuShowsTheEntriesWithTheSelectionHighlighted) {
 // The selection screen: player 1's soldier stands on the first stand in his colour, with his
 // label above; the empty stands invite the other players to join.
 TEST_F(MenuWindowTest, SelectionScreenShowsPlayerOneOnHisStand) {
-    open("PlayerSelection");
+    if (!open("PlayerSelection")) return;
     frames(30);
     std::optional<RgbaImage> shot = screenshot(window, session.world(), "player_selection");
     ASSERT_TRUE(shot.has_value());
@@ -339,20 +335,9 @@ TEST_F(MenuWindowTest, SelectionScreenShowsPlayerOneOnHisStand) {
 
 // Each mission as the window shows it once its first objective has begun: the level, the player
 // in his colour and the objectives panel with the objective's title in yellow at the top.
-class MissionWindowTest : public ::testing::TestWithParam<const char*> {
+class MissionWindowTest : public WindowedGame<::testing::TestWithParam<const char*>> {
 protected:
-    void SetUp() override {
-        if (!openWindow(window)) GTEST_SKIP() << "no GL 3.3 core window: " << window.error();
-        kx::RunOptions options;
-        options.contentDir = test::contentDir();
-        options.scene = GetParam();
-        std::string error;
-        ASSERT_TRUE(session.start(options, error)) << error;
-        window.syncScreen(session.world());
-    }
-
-    engine::GameWindow window;
-    kx::GameSession session;
+    void SetUp() override { startGame(sceneOptions(GetParam())); }
 };
 
 TEST_P(MissionWindowTest, ShowsTheLevelThePlayerAndTheFirstObjective) {
