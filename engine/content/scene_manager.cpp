@@ -76,6 +76,10 @@ bool SceneManager::performLoad(const std::string& name) {
         return false;
     }
     world_.destroyAllExceptKept();
+    // Each scene starts the world's random sequence afresh from its seed, so a level plays the
+    // same from the same input however it was reached (from its menu, after another level, or
+    // on its own), and a run recorded from a level's start replays from that start.
+    world_.random().reseed(world_.random().seed());
     activeName_ = name;
     activeSettings_ = settings;
     if (world_.tracing()) world_.trace({{"event", "sceneLoad"}, {"scene", name}});

@@ -1,6 +1,6 @@
 // The game from its title screen, headless, through the real input path: the title, the main
-// menu and the selection screen by keyboard, Mission1 played to its end by its own timeline, and
-// the mission panel's buttons tapped. The trace tells every scene change and each ad.
+// menu and the selection screen by keyboard, the missions played to their ends by their own
+// timelines, and the mission panel's buttons tapped. The trace tells every scene change and each ad.
 
 #include "engine/content/scene_manager.h"
 #include "engine/input/input_system.h"
@@ -35,7 +35,8 @@ protected:
             ASSERT_TRUE(source->add(scene, timeline, error)) << error;
         timelines = &world().system<InputSystem>().setSource(std::move(source));
     }
-    // The keyboard route from the title to Mission1 and on to Mission2.
+    // The keyboard route from the title to Mission1 and on to Mission2, each played by the
+    // timeline it ships with.
     void startAtTitle() {
         // Return after 2.5 s on the title (the first ad has loaded by then), Return on the
         // first menu entry, Return on the selection screen (player 1 is ready). A press opens
@@ -47,12 +48,16 @@ protected:
         startWith({{"Title", pressReturn},
                    {"MainMenu", pressReturnSoon},
                    {"PlayerSelection", pressReturnSoon},
-                   {"Mission1", releasingReturn("mission1.json")}});
+                   {"Mission1", releasingReturn("mission1.json")},
+                   {"Mission2", levelTimeline("mission2.json")}});
+    }
+    static nlohmann::json levelTimeline(const char* timeline) {
+        std::ifstream file(test::contentDir() + "/input/" + timeline);
+        return nlohmann::json::parse(file);
     }
     // A level's shipped timeline, with the Return that opened the level let go in its first frame.
     static nlohmann::json releasingReturn(const char* timeline) {
-        std::ifstream file(test::contentDir() + "/input/" + timeline);
-        nlohmann::json events = nlohmann::json::parse(file);
+        nlohmann::json events = levelTimeline(timeline);
         events.insert(events.begin(),
                       nlohmann::json::parse(R"({"frame": 1, "type": "keyUp", "key": "Return"})"));
         return events;
@@ -96,24 +101,31 @@ protected:
     test::SceneTimelines* timelines = nullptr; // owned by the input system
 };
 
-// Keyboard: title, menu and selection; Mission1 to its end; the panel's next mission (a click).
-TEST_F(MenuFlowPlayTest, TitleThroughSelectionAndMission1ToMission2) {
+// Keyboard: title, menu and selection; Mission1 to its end; the panel's next mission (a click);
+// Mission2 to its end by its own timeline; the panel's main menu.
+TEST_F(MenuFlowPlayTest, TitleThroughSelectionAndBothMissionsBackToTheMainMenu) {
     startAtTitle();
     ASSERT_TRUE(inScene("Title"));
     ASSERT_TRUE(stepUntil([&] { return inScene("Mission1"); }, 10.0)) << world().scenes().activeSceneName();
     ASSERT_TRUE(stepUntil([&] { return levelCompletes() == 1; }, kMissionSeconds)) << "Mission1 did not end";
     click("BtnNextMission");
     ASSERT_TRUE(stepUntil([&] { return inScene("Mission2"); }, 1.0));
+    ASSERT_TRUE(stepUntil([&] { return levelCompletes() == 2; }, kMissionSeconds)) << "Mission2 did not end";
+    click("ReturnToMainMenu");
+    ASSERT_TRUE(stepUntil([&] { return inScene("MainMenu"); }, 1.0));
     session.step(kFrame);
 
-    EXPECT_EQ(sceneLoads(),
-              (std::vector<std::string>{"Title", "MainMenu", "PlayerSelection", "Mission1", "Mission2"}));
+    EXPECT_EQ(sceneLoads(), (std::vector<std::string>{"Title", "MainMenu", "PlayerSelection", "Mission1",
+                                                      "Mission2", "MainMenu"}));
     // The title's advertising object loads an ad that the menu shows; the selection screen,
-    // opened right after, finds the fresh one still loading.
+    // opened right after, finds the fresh one still loading; back at the menu after the missions
+    // the one loaded meanwhile is shown.
     EXPECT_EQ(adLines(), (std::vector<std::string>{"Ad: interstitial 1 requested", "Ad: interstitial 1 shown",
                                                    "Ad: interstitial 2 requested",
                                                    "Ad: interstitial 2 not loaded yet, not shown",
-                                                   "Ad: interstitial 3 requested"}));
+                                                   "Ad: interstitial 3 requested", "Ad: interstitial 3 shown",
+                                                   "Ad: interstitial 4 requested"}));
+    EXPECT_EQ(kx::KxPlayerInfo::player1(world()), nullptr) << "leaving for the menu forgets the player";
     EXPECT_EQ(world().log().errorCount(), 0);
 }
 

@@ -448,6 +448,23 @@ TEST_F(ContentLoadingTest, BrokenSceneKeepsTheCurrentOne) {
     EXPECT_TRUE(world->log().contains("scenes/Bad.json: objects[0].components[0].type"));
 }
 
+// A scene plays the same draws however it was reached; a refused load leaves the running
+// scene's sequence alone.
+TEST_F(ContentLoadingTest, EachSceneStartsTheRandomSequenceOfTheSeed) {
+    folder.write("scenes/Level.json", R"({"objects":[{"name":"Crate"}]})");
+    folder.write("scenes/Bad.json", R"({"objects":[{"components":[{"type":"Nope"}]}]})");
+    const auto draws = [&] {
+        return std::vector<uint32_t>{world->random().nextU32(), world->random().nextU32()};
+    };
+    ASSERT_TRUE(world->scenes().loadSceneNow("Level"));
+    const std::vector<uint32_t> first = draws();
+    ASSERT_TRUE(world->scenes().loadSceneNow("Level"));
+    EXPECT_EQ(draws(), first);
+    const uint32_t next = Random(world->random()).nextU32();
+    EXPECT_FALSE(world->scenes().loadSceneNow("Bad"));
+    EXPECT_EQ(world->random().nextU32(), next);
+}
+
 TEST_F(ContentLoadingTest, BackgroundLoadCompletesLater) {
     folder.write("scenes/Next.json", R"({"objects":[{"name":"Arrived"}]})");
     auto operation = world->scenes().loadSceneAsync("Next", 2);
