@@ -20,7 +20,9 @@ const double kMaxFrameSeconds = engine::Time{}.maximumDeltaTime;
 constexpr double kMaxRunSeconds = 1e9; // keeps seconds / frame time within a 64-bit frame count
 constexpr long kMaxFrames = std::numeric_limits<long>::max();
 constexpr long kMaxSeed = std::numeric_limits<uint32_t>::max();
-constexpr long kMaxPlayers = 4; // local players: one screen, up to four pads
+constexpr long kMaxPlayers = 4;      // local players: one screen, up to four pads
+constexpr long kMinWindowSide = 240; // a small phone held sideways is about 390 points tall
+constexpr long kMaxWindowSide = 8192;
 
 template <class T> struct Limits {
     T min, max;
@@ -77,6 +79,7 @@ std::string runOptionsUsage() {
            "  --headless            run without a window even when a display is present\n"
            "  --screenshot FILE     (window) write a PNG of the frame given by --screenshot-frame\n"
            "  --screenshot-frame N  frame to capture (default 1)\n"
+           "  --width N, --height N (window) size in screen coordinates, 240..8192 (default 1280x720)\n"
            "  --quiet               no progress lines\n";
 }
 
@@ -142,6 +145,9 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             if (!value(options.screenshotPath)) return std::nullopt;
         } else if (arg == "--screenshot-frame") {
             if (!integer(options.screenshotFrame, {1, kMaxFrames})) return std::nullopt;
+        } else if (arg == "--width" || arg == "--height") {
+            if (!integer(whole, {kMinWindowSide, kMaxWindowSide})) return std::nullopt;
+            (arg == "--width" ? options.windowWidth : options.windowHeight) = static_cast<int>(whole);
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else {

@@ -20,7 +20,9 @@ struct RunOptions {
     bool headless = false;      // force headless even with a display
     std::string screenshotPath; // window runs: write this frame to PNG ...
     long screenshotFrame = 1;   // ... after drawing this frame
-    bool quiet = false;         // no progress lines
+    int windowWidth = 1280;     // window runs: the window's size in screen coordinates
+    int windowHeight = 720;
+    bool quiet = false; // no progress lines
     bool help = false;
 };
 

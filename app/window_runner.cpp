@@ -15,7 +15,7 @@ namespace kx {
 std::optional<int> runWindowed(const RunOptions& options) {
     if (!engine::displayAvailable()) return std::nullopt;
     engine::GameWindow window;
-    if (!window.open({.title = "Kx", .width = 1280, .height = 720})) {
+    if (!window.open({.title = "Kx", .width = options.windowWidth, .height = options.windowHeight})) {
         std::fprintf(stderr, "kx_game: cannot open a window (%s); running headless\n",
                      window.error().c_str());
         return std::nullopt;

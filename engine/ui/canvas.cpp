@@ -12,6 +12,7 @@ namespace engine {
 
 void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.enumField("scaleMode", &Canvas::scaleMode, {"ConstantPixelSize", "ScaleWithScreenSize"});
+    t.enumField("screenMatch", &Canvas::screenMatch, {"MatchWidthOrHeight", "Expand"});
     t.field("referenceResolution", &Canvas::referenceResolution, atLeast(0));
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, between(0, 1));
     t.field("constantScaleFactor", &Canvas::constantScaleFactor, atLeast(0));
@@ -24,10 +25,13 @@ float Canvas::scaleFactor(const Screen& screen) const {
         screen.height <= 0) {
         return 1.0f;
     }
+    const float widthRatio = static_cast<float>(screen.width) / referenceResolution.x;
+    const float heightRatio = static_cast<float>(screen.height) / referenceResolution.y;
+    if (screenMatch == ScreenMatch::Expand) return std::min(widthRatio, heightRatio);
     // Blending in log space makes a screen twice as wide and half as high come out at 1 for a
     // match of 0.5, which a linear blend would not.
-    float logWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
-    float logHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+    float logWidth = std::log2(widthRatio);
+    float logHeight = std::log2(heightRatio);
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }

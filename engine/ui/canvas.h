@@ -5,7 +5,9 @@
 //
 // ScaleWithScreenSize keeps a layout authored at `referenceResolution` the same relative size
 // on any screen: the factor blends the width ratio and the height ratio geometrically by
-// `matchWidthOrHeight` (0 follows the width, 1 the height). ConstantPixelSize uses
+// `matchWidthOrHeight` (0 follows the width, 1 the height), or, with the screen match Expand,
+// is the smaller ratio, so the whole reference layout stays on a screen of any shape (a wide
+// phone or a square tablet) and the canvas grows along the longer side. ConstantPixelSize uses
 // `constantScaleFactor` as is.
 
 #include "engine/render/screen.h"
@@ -19,8 +21,10 @@ public:
     static void describe(TypeBuilder<Canvas>& t);
 
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    enum class ScreenMatch { MatchWidthOrHeight, Expand };
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    ScreenMatch screenMatch = ScreenMatch::MatchWidthOrHeight;
     Vec2 referenceResolution{800.0f, 600.0f}; // pixels
     float matchWidthOrHeight = 0.0f;          // 0..1
     float constantScaleFactor = 1.0f;

@@ -66,6 +66,9 @@ TEST(RunOptionsLimits, BadNumbersAndEmptyValuesExitWithTwoNamingOptionAndReason)
         {{"--scene", ""}, "--scene: the value is empty"},
         {{"--input", ""}, "--input: the value is empty"},
         {{"--headless", "--content"}, "--content needs a value"},
+        {{"--width", "239"},
+         "--width: \"239\" is out of range; expected a number of at least 240 and at most 8192"},
+        {{"--height", "8193"}, "--height: \"8193\" is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -94,6 +97,8 @@ TEST(RunOptionsLimits, KeepsEveryValidFormAndItsEdges) {
         {{"--screenshot-frame", "600"}, {.screenshotFrame = 600}},
         {{"--players", "1"}, {.players = 1}},
         {{"--players", "4"}, {.players = 4}},
+        {{"--width", "844"}, {.windowWidth = 844}},
+        {{"--height", "240"}, {.windowHeight = 240}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -106,6 +111,8 @@ TEST(RunOptionsLimits, KeepsEveryValidFormAndItsEdges) {
         EXPECT_EQ(options->seed, c.expected.seed);
         EXPECT_EQ(options->screenshotFrame, c.expected.screenshotFrame);
         EXPECT_EQ(options->players, c.expected.players);
+        EXPECT_EQ(options->windowWidth, c.expected.windowWidth);
+        EXPECT_EQ(options->windowHeight, c.expected.windowHeight);
     }
 }
 

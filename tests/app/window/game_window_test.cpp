@@ -5,6 +5,8 @@
 #include "engine/platform/png_image.h"
 #include "engine/platform/sdl_input_source.h"
 #include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
@@ -59,13 +61,14 @@ std::optional<RgbaImage> screenshot(engine::GameWindow& window, engine::World& w
     return shot;
 }
 
-// A hidden 1280x720 game window, or a skip where no GL surface can be had.
-bool openWindow(engine::GameWindow& window) {
+// A hidden game window (1280x720 unless the options say otherwise), or a skip where no GL
+// surface can be had.
+bool openWindow(engine::GameWindow& window, const kx::RunOptions& options) {
     if (!engine::displayAvailable()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!engine::displayAvailable()) return false;
     engine::WindowOptions windowOptions;
-    windowOptions.width = kWidth;
-    windowOptions.height = kHeight;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
     windowOptions.hidden = true;
     windowOptions.vsync = false;
     return window.open(windowOptions);
@@ -78,7 +81,7 @@ protected:
     // Opens the window and starts the scene of `options`; false when the test is to end there
     // (skipped where no GL surface can be had, or failed).
     bool startGame(kx::RunOptions options) {
-        if (!openWindow(window)) {
+        if (!openWindow(window, options)) {
             [&] { GTEST_SKIP() << "no GL 3.3 core window: " << window.error(); }(); // the macro returns void
             return false;
         }
@@ -332,6 +335,40 @@ TEST_F(MenuWindowTest, SelectionScreenShowsPlayerOneOnHisStand) {
     EXPECT_GT(countPixels(*shot, 120, 180, 380, 260, light), 150) << "player 1's label";
     EXPECT_GT(countPixels(*shot, 300, 20, 980, 110, gold), 1000) << "the heading";
 }
+
+// The menus in a phone-sized window (a phone held sideways, in screen points): every widget
+// lies wholly on the screen and every button is at least a thumb (44 points) on each side.
+class PhoneMenuWindowTest : public WindowedGame<::testing::TestWithParam<const char*>> {};
+
+TEST_P(PhoneMenuWindowTest, EveryWidgetIsOnScreenAndEveryButtonThumbSized) {
+    kx::RunOptions options = sceneOptions(GetParam());
+    options.windowWidth = 844;
+    options.windowHeight = 390;
+    if (!startGame(options)) return;
+    frames(30);
+    ASSERT_TRUE(screenshot(window, session.world(), std::string("phone_") + GetParam()).has_value());
+    constexpr float kThumb = 44.0f, kSlack = 0.5f;
+    const std::vector<engine::Graphic*> widgets = session.world().findComponents<engine::Graphic>();
+    ASSERT_FALSE(widgets.empty());
+    for (const engine::Graphic* widget : widgets) {
+        SCOPED_TRACE(widget->object().name());
+        const engine::PixelRect r = widget->screenRect();
+        EXPECT_GE(r.x, -kSlack);
+        EXPECT_GE(r.y, -kSlack);
+        EXPECT_LE(r.x + r.width, 844 + kSlack);
+        EXPECT_LE(r.y + r.height, 390 + kSlack);
+    }
+    for (const engine::Button* button : session.world().findComponents<engine::Button>()) {
+        SCOPED_TRACE(button->object().name());
+        const engine::PixelRect r = button->object().getComponent<engine::RectTransform>()->screenRect();
+        EXPECT_GE(r.width, kThumb);
+        EXPECT_GE(r.height, kThumb);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, PhoneMenuWindowTest,
+                         ::testing::Values("Title", "MainMenu", "PlayerSelection"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Each mission as the window shows it once its first objective has begun: the level, the player
 // in his colour and the objectives panel with the objective's title in yellow at the top.

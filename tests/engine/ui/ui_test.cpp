@@ -116,10 +116,13 @@ TEST(CanvasScaling, FactorAndRectsFollowTheScreen) {
     struct Case {
         int width, height;
         float match, factor;
+        Canvas::ScreenMatch screenMatch = Canvas::ScreenMatch::MatchWidthOrHeight;
     };
+    constexpr auto kExpand = Canvas::ScreenMatch::Expand;
     const Case cases[] = {
-        {800, 600, 0.0f, 1.0f},  {1600, 1200, 0.0f, 2.0f}, {1600, 600, 0.0f, 2.0f},
-        {1600, 600, 1.0f, 1.0f}, {1600, 300, 0.5f, 1.0f},  {400, 600, 0.5f, 0.70710678f},
+        {800, 600, 0.0f, 1.0f},           {1600, 1200, 0.0f, 2.0f},        {1600, 600, 0.0f, 2.0f},
+        {1600, 600, 1.0f, 1.0f},          {1600, 300, 0.5f, 1.0f},         {400, 600, 0.5f, 0.70710678f},
+        {1600, 600, 0.0f, 1.0f, kExpand}, {400, 900, 1.0f, 0.5f, kExpand}, {1600, 1200, 0.5f, 2.0f, kExpand},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " +
@@ -129,6 +132,7 @@ TEST(CanvasScaling, FactorAndRectsFollowTheScreen) {
         SceneObject& root = world.object("Canvas");
         auto* canvas = root.addComponent<Canvas>();
         canvas->matchWidthOrHeight = c.match;
+        canvas->screenMatch = c.screenMatch;
         EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-5f);
 
         // A 100 x 50 widget anchored to the bottom-right corner, pivot bottom-right, 10 units in.
