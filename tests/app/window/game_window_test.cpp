@@ -1,4 +1,5 @@
 #include "app/game_session.h"
+#include "engine/content/scene_manager.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/display_probe.h"
 #include "engine/platform/game_window.h"
@@ -334,6 +335,62 @@ TEST_F(MenuWindowTest, SelectionScreenShowsPlayerOneOnHisStand) {
     EXPECT_LT(countPixels(*shot, 400, 260, 1200, 480, blue), 50) << "the other stands are empty";
     EXPECT_GT(countPixels(*shot, 120, 180, 380, 260, light), 150) << "player 1's label";
     EXPECT_GT(countPixels(*shot, 300, 20, 980, 110, gold), 1000) << "the heading";
+}
+
+void pushKey(SDL_Keycode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The game from its title screen in the window, each screen by another device through SDL's own
+// queue: a click on TAP TO PLAY, the menu by keys (down, up, Return on MISSIONS), the selection
+// screen by the pad's A, and in Mission1 the W key runs the player north.
+TEST_F(MenuWindowTest, TitleMenuSelectionAndMissionByMouseKeysAndPad) {
+    if (!open("Title")) return;
+    engine::World& world = session.world();
+    const auto framesUntilScene = [&](const char* scene) {
+        for (int frame = 0; frame < 120 && world.scenes().activeSceneName() != scene; ++frame)
+            frames(1);
+        return world.scenes().activeSceneName() == scene;
+    };
+    const auto tapKey = [&](SDL_Keycode key) {
+        pushKey(key, true);
+        frames(2);
+        pushKey(key, false);
+        frames(2);
+    };
+    frames(10);
+    pushMouse(SDL_MOUSEBUTTONDOWN, centreOf(world, "BtnPlay"));
+    frames(1);
+    pushMouse(SDL_MOUSEBUTTONUP, centreOf(world, "BtnPlay"));
+    ASSERT_TRUE(framesUntilScene("MainMenu")) << world.scenes().activeSceneName();
+
+    frames(10);
+    const auto selected = [&] { return world.findComponent<kx::KxMainMenu>()->menuSelected; };
+    tapKey(SDLK_s);
+    EXPECT_EQ(selected(), 1);
+    tapKey(SDLK_w);
+    EXPECT_EQ(selected(), 0);
+    tapKey(SDLK_RETURN);
+    ASSERT_TRUE(framesUntilScene("PlayerSelection")) << world.scenes().activeSceneName();
+
+    frames(10);
+    test::VirtualPads::pushButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+    frames(2);
+    test::VirtualPads::pushButton(pad, SDL_CONTROLLER_BUTTON_A, false);
+    ASSERT_TRUE(framesUntilScene("Mission1")) << world.scenes().activeSceneName();
+
+    frames(10);
+    const auto* player = world.find("Player1")->getComponent<kx::KxCharacter>();
+    const engine::Vec3 start = player->model()->node().position();
+    pushKey(SDLK_w, true);
+    frames(60);
+    pushKey(SDLK_w, false);
+    frames(2);
+    EXPECT_GT(player->model()->node().position().z - start.z, 1.5f) << "W runs the player north";
+    EXPECT_EQ(world.log().errorCount(), 0);
 }
 
 // The menus in a phone-sized window (a phone held sideways, in screen points): every widget
