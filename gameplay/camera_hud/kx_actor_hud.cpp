@@ -84,6 +84,8 @@ void KxActorHUD::describe(TypeBuilder<KxActorHUD>& t) {
     t.field("quickReloadZone", &KxActorHUD::quickReloadZone);
     t.field("playerNmb", &KxActorHUD::playerNmb);
     t.field("multiplayerHUDOffset", &KxActorHUD::multiplayerHUDOffset);
+    t.field("statusPanel", &KxActorHUD::statusPanel);
+    t.field("multiplayerStatusOffset", &KxActorHUD::multiplayerStatusOffset);
     t.field("splitScreen", &KxActorHUD::splitScreen);
     t.field("totalPlayers", &KxActorHUD::totalPlayers, engine::atLeast(0));
     t.field("splitOff", &KxActorHUD::splitOff);
@@ -138,11 +140,10 @@ void KxActorHUD::attachFollower() {
 void KxActorHUD::layoutHUD() {
     setDamageFlash(0.0f);
     if (!isPlayerHUD()) return;
-    SceneObject* panel = weaponPanel();
     if (!splitScreen) {
-        if (panel) layoutSharedScreen(*panel);
+        layoutSharedScreen();
     } else {
-        layoutSplitScreen(panel);
+        layoutSplitScreen(weaponPanel());
     }
     applyPlayerColor();
 }
@@ -156,10 +157,15 @@ SceneObject* KxActorHUD::weaponPanel() const {
     return bar ? bar->node().parentObject() : nullptr;
 }
 
-void KxActorHUD::layoutSharedScreen(SceneObject& panel) const {
-    const Vec3 at = panel.node().localPosition();
-    panel.node().setLocalPosition(
-        Vec3(at.x + multiplayerHUDOffset * static_cast<float>(playerNmb - 1), at.y, at.z));
+// Each player's panels step sideways by his number, so that on one screen they sit side by side.
+void KxActorHUD::layoutSharedScreen() const {
+    const auto step = [&](SceneObject* panel, float offset) {
+        if (!panel) return;
+        const Vec3 at = panel->node().localPosition();
+        panel->node().setLocalPosition(Vec3(at.x + offset * static_cast<float>(playerNmb - 1), at.y, at.z));
+    };
+    step(weaponPanel(), multiplayerHUDOffset);
+    step(statusPanel.get(), multiplayerStatusOffset);
 }
 
 void KxActorHUD::layoutSplitScreen(SceneObject* panel) const {

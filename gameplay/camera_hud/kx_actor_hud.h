@@ -49,6 +49,10 @@ public:
     engine::ObjectRef quickReloadZone;
     int playerNmb = 1;
     float multiplayerHUDOffset = 70.0f; // step between players' weapon panels on a shared screen
+    // The panel of health, stamina and experience, and the horizontal step between players' status
+    // panels on a shared screen (0 leaves them all where the template puts them).
+    engine::ObjectRef statusPanel;
+    float multiplayerStatusOffset = 0.0f;
     engine::Ref<engine::Text> HUDXpText;
     engine::Ref<engine::Text> HUDLvlText;
     engine::Ref<engine::Image> HUDXpBar;
@@ -99,7 +103,7 @@ private:
     bool isPlayerHUD() const; // a player's controller and a player number
     // The parent of the bullets bar.
     engine::SceneObject* weaponPanel() const;
-    void layoutSharedScreen(engine::SceneObject& panel) const;
+    void layoutSharedScreen() const;
     void layoutSplitScreen(engine::SceneObject* panel) const;
     void muteCameraListener() const;
     void applyPlayerColor() const;

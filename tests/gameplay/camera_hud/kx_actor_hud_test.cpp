@@ -551,17 +551,26 @@ TEST_F(HUDTemplateTest, SplitScreenKeepsEachWeaponPanelInItsPlayersQuarter) {
     }
 }
 
-// Several players on one screen play with game pads, so the stick's corner may be used.
-TEST_F(HUDTemplateTest, SharedScreenWeaponPanelsSitSideBySide) {
-    std::vector<PixelRect> panels;
-    for (int player = 1; player <= 4; ++player)
-        panels.push_back(rectOf(panelOf(instantiate(player, false, 4))));
-    for (size_t i = 0; i < panels.size(); ++i) {
-        SCOPED_TRACE(i + 1);
-        EXPECT_GE(panels[i].x, 0.0f);
-        EXPECT_LE(panels[i].x + panels[i].width, 1280.0f);
-        for (size_t j = i + 1; j < panels.size(); ++j)
-            EXPECT_FALSE(overlaps(panels[i], panels[j])) << "with player " << j + 1;
+// Several players on one screen play with game pads, so the stick's corner may be used; their
+// weapon panels and their status panels sit side by side, each on the screen.
+TEST_F(HUDTemplateTest, SharedScreenPanelsSitSideBySide) {
+    std::vector<PixelRect> weapons, statuses;
+    for (int player = 1; player <= 4; ++player) {
+        KxActorHUD& made = instantiate(player, false, 4);
+        weapons.push_back(rectOf(panelOf(made)));
+        ASSERT_TRUE(made.statusPanel);
+        statuses.push_back(rectOf(*made.statusPanel));
+    }
+    for (const std::vector<PixelRect>* panels : {&weapons, &statuses}) {
+        for (size_t i = 0; i < panels->size(); ++i) {
+            SCOPED_TRACE(testing::Message()
+                         << (panels == &weapons ? "weapon" : "status") << " panel " << i + 1);
+            const PixelRect& panel = (*panels)[i];
+            EXPECT_GE(panel.x, 0.0f);
+            EXPECT_LE(panel.x + panel.width, 1280.0f);
+            for (size_t j = i + 1; j < panels->size(); ++j)
+                EXPECT_FALSE(overlaps(panel, (*panels)[j])) << "with player " << j + 1;
+        }
     }
 }
 
