@@ -374,8 +374,10 @@ void KxGameSetup::setupTeamAndColors(int slot) {
         if (slot > 0) {
             if (controller) controller->JoystickEnabled = true;
             character->SetPlayerColors(kCoopColors, slot, colors);
-            coopPlayerStates[slot] = kStateInGame;
         }
+        // Player 1 too: a respawned player 1 left "Respawning" would come back at once after
+        // his next death, his timer having run out the first time.
+        coopPlayerStates[slot] = kStateInGame;
         break;
     case GameMode::TowerDefense:
         break;

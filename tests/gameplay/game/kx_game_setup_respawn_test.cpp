@@ -65,6 +65,27 @@ TEST_F(GameSetupRespawn, CoopPlayerRespawnsWhereHeDiedUntilHisLastLife) {
 }
 
 // With nobody left alive the shared camera keeps its players and its centre.
+// Player 1's slot goes back to "InGame" on respawn like the others, so each of his deaths waits
+// the whole respawn time.
+TEST_F(GameSetupRespawn, CoopPlayerOneWaitsTheRespawnTimeAfterEachDeath) {
+    start(R"("playersInGame": [true, true, false, false], "useLives": true, "livesPerPlayer": 3,
+             "respawnAfterDeathTimer": 3)",
+          std::string(R"("mode": "Coop", "actualPlayerCount": 2, )") + kScreenField);
+    KxGameSetup& game = *director();
+    for (int death = 1; death <= 2; ++death) {
+        SCOPED_TRACE("death " + std::to_string(death));
+        const Ref<kx::KxCharacter> dead = player(0);
+        kill(0);
+        EXPECT_EQ(game.coopPlayerStates[0], KxGameSetup::kStateRespawning);
+        run(2.9f);
+        EXPECT_EQ(game.playerCharacters[0], dead) << "still waiting";
+        run(0.2f);
+        ASSERT_NE(player(0), nullptr);
+        EXPECT_FALSE(player(0)->isDead);
+        EXPECT_EQ(game.coopPlayerStates[0], KxGameSetup::kStateInGame);
+    }
+}
+
 TEST_F(GameSetupRespawn, CameraKeepsItsCentreWhenNobodyLives) {
     start(R"("playersInGame": [true, true, false, false])", R"("mode": "Coop", "actualPlayerCount": 2)");
     KxGameSetup& game = *director();
