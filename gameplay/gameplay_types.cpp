@@ -46,6 +46,7 @@
 #include "gameplay/pickups/kx_pickup_object.h"
 #include "gameplay/pickups/kx_pickup_weapon.h"
 #include "gameplay/touch/joystick_movement.h"
+#include "gameplay/turrets/kx_turret.h"
 #include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/weapons/kx_blood_splatter.h"
 #include "gameplay/weapons/kx_bullet.h"
@@ -92,6 +93,7 @@ void registerGameplayTypes() {
     registerType<kx::KxWeaponLaserBeam>();
     registerType<kx::KxWeaponNodeHelper>();
     registerType<kx::KxDecalCreator>();
+    registerType<kx::KxTurret>();
     registerType<kx::KxVehicle>();
     registerType<kx::KxUsableDevice>();
     registerType<kx::KxEnvironmentZone>();

@@ -30,6 +30,7 @@ inline constexpr const char* PlayerReachedEndZone = "PlayerReachedEndZone";
 inline constexpr const char* PlayerTeam = "PlayerTeam";
 inline constexpr const char* QuickReloadActive = "QuickReloadActive";
 inline constexpr const char* ResetActiveColor = "ResetActiveColor";
+inline constexpr const char* SetActive = "SetActive"; // a door's lock toggles (sent by its device)
 inline constexpr const char* SetExplosiveForce = "SetExplosiveForce";
 inline constexpr const char* SetKeyColors = "SetKeyColors";
 inline constexpr const char* SetNewSpeed = "SetNewSpeed";

@@ -38,6 +38,9 @@ class KxWeapon;
 
 class KxAIController : public engine::Reflect<KxAIController, engine::Component> {
 public:
+    // Aim point of a target node: its position raised by 1.6 m (turrets aim the same way).
+    static engine::Vec3 aimPoint(const engine::SceneObject& target);
+
     static constexpr const char* kTypeName = "KxAIController";
     static void describe(engine::TypeBuilder<KxAIController>& t);
 
@@ -246,8 +249,6 @@ private:
     void clearAlarm();
     int nextWaypointIndex();
     float randomisedWait();
-    // Aim point of a target node: its position raised by 1.6 m.
-    static engine::Vec3 aimPoint(const engine::SceneObject& target);
     float distanceToAimPoint(const engine::SceneObject& target) const;
 
     // ---- state helpers -----------------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/world.h"
-#include "engine/ui/image.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/camera_hud/kx_top_down_camera.h"
+#include "gameplay/world/world_bar.h"
+
+#include <algorithm>
 
 namespace kx {
 
@@ -152,7 +154,10 @@ void KxDestroyableActor::ApplyTempMod(float temperatureMod) {
 void KxDestroyableActor::showHealthLeft() {
     SceneObject* bar = HealthBar.get();
     if (!bar) return;
-    const float left = static_cast<float>(ActualHealth) / static_cast<float>(Health);
+    // A prop made with no health (in code; content refuses it) shows an empty bar, as does one
+    // beaten below zero.
+    const float left =
+        Health > 0 ? std::max(0.0f, static_cast<float>(ActualHealth) / static_cast<float>(Health)) : 0.0f;
     bar->node().setLocalScale(Vec3(left, 0.6f, 1.0f));
 }
 
@@ -162,15 +167,10 @@ void KxDestroyableActor::showHealthLeft() {
 void KxDestroyableActor::ActivateHealthBar(bool active) {
     SceneObject* bar = HealthBar.get();
     if (!bar) return;
-    if (auto* image = bar->getComponent<Image>()) {
-        image->color = HealthBarColor;
-    } else if (auto* renderer = bar->getComponent<Renderer>()) {
-        renderer->material().setColor(HealthBarColor);
-    }
+    bar::setColor(*bar, HealthBarColor);
     SceneObject* parent = bar->node().parentObject();
     HealthBarParent = parent ? parent->ref() : ObjectRef();
-    SceneObject* shown = parent && parent != &object() ? parent : bar;
-    shown->setActive(active);
+    bar::shownPart(*bar, object()).setActive(active);
 }
 
 // ---- destruction ---------------------------------------------------------------------------

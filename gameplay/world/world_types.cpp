@@ -5,6 +5,7 @@
 #include "gameplay/world/kx_debug_time.h"
 #include "gameplay/world/kx_demo_control.h"
 #include "gameplay/world/kx_destroy_timer.h"
+#include "gameplay/world/kx_door_manager.h"
 #include "gameplay/world/kx_hud_animate_image_color.h"
 #include "gameplay/world/kx_hud_animate_text_color.h"
 #include "gameplay/world/kx_hud_lerp_bar.h"
@@ -12,6 +13,7 @@
 #include "gameplay/world/kx_light_curve_animator.h"
 #include "gameplay/world/kx_look_to_camera.h"
 #include "gameplay/world/kx_shadow_text.h"
+#include "gameplay/world/kx_traps.h"
 
 namespace kx {
 
@@ -29,6 +31,8 @@ void registerWorldTypes() {
     registerType<KxDebugTime>();
     registerType<KxDemoControl>();
     registerType<KxDestroyTimer>();
+    registerType<KxDoorManager>();
+    registerType<KxTraps>();
 }
 
 } // namespace kx

@@ -2,8 +2,8 @@
 
 namespace kx {
 
-// Makes the small scene behaviours (lights, HUD pulses, followers, timers) known by name to
-// content loading.
+// Makes the small scene behaviours (lights, HUD pulses, followers, timers), doors and traps
+// known by name to content loading.
 void registerWorldTypes();
 
 } // namespace kx

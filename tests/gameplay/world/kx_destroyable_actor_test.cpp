@@ -11,6 +11,7 @@
 #include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/objectives/objectives_level.h"
 #include "gameplay/weapons/weapon_fixture.h"
+#include "gameplay/world/destroyed_counter.h"
 #include "gameplay/world/kx_destroyable_actor.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,9 @@ using kx::KxActor;
 using kx::KxBullet;
 using kx::KxDestroyableActor;
 using kx::KxWeapon;
+using test::DestroyedCounter;
 
 namespace {
-
-// Counts the "ActorDestroyed" reports that reach its object from below.
-class DestroyedCounter : public Reflect<DestroyedCounter, Component> {
-public:
-    static constexpr const char* kTypeName = "DestroyedCounter";
-    static void describe(TypeBuilder<DestroyedCounter>& t) {
-        t.message(kx::msg::ActorDestroyed, &DestroyedCounter::ActorDestroyed);
-    }
-    void ActorDestroyed() { ++count; }
-    int count = 0;
-};
 
 constexpr int kHit = 30; // the damage of every hit in these tests
 
@@ -380,6 +371,44 @@ TEST_F(DestroyableTest, ABarrelBlastHurtsEveryoneNearAndSetsOffItsNeighbours) {
     for (size_t i = 0; i < actors.size(); ++i) {
         SCOPED_TRACE(victims[i].name);
         EXPECT_EQ(lost(*actors[i]), victims[i].lost);
+    }
+}
+
+// Each barrel of a closed ring sets off the next, whose blast reaches back to the one before:
+// every barrel blows up exactly once and the chain ends.
+TEST_F(DestroyableTest, ARingOfBarrelsBlowsEachUpOnceAndTheChainEnds) {
+    constexpr int kBarrels = 8;
+    constexpr float kRadius = 3.0f; // neighbours 2.3 m apart, within the 3 m blast
+    std::vector<Ref<KxDestroyableActor>> ring;
+    for (int i = 0; i < kBarrels; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / kBarrels;
+        ring.emplace_back(&shipped("templates/props/explosive_barrel.json",
+                                   Vec3(kRadius * std::cos(a), 0.0f, 10.0f + kRadius * std::sin(a))));
+    }
+    world.step();
+    ring.front()->ApplyDamage(ring.front()->Health);
+    world.step();
+    for (const Ref<KxDestroyableActor>& barrel : ring)
+        EXPECT_FALSE(barrel);
+    EXPECT_EQ(reported(), kBarrels) << "one report per barrel";
+    EXPECT_EQ(rootsNamed("Explosion"), kBarrels) << "one blast per barrel";
+}
+
+// A prop made in code with no health shows an empty bar when hit instead of dividing by zero;
+// a prop beaten below zero shows an empty bar, not a reversed one.
+TEST_F(DestroyableTest, TheHealthBarIsEmptyWithNoHealthOrBelowZero) {
+    for (const int health : {0, 20}) {
+        SCOPED_TRACE(health);
+        KxDestroyableActor& target = shipped("templates/props/generator.json", Vec3(health, 0.0f, 20.0f));
+        world.step();
+        target.Destroyable = true;
+        target.RadialDamage = false;
+        target.Health = health;
+        target.ActualHealth = health;
+        const Node& bar = target.HealthBar->node();
+        target.ApplyDamage(50);
+        EXPECT_EQ(bar.localScale().x, 0.0f);
+        EXPECT_TRUE(target.Destroyed);
     }
 }
 
