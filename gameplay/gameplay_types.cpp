@@ -48,6 +48,9 @@
 #include "gameplay/touch/joystick_movement.h"
 #include "gameplay/turrets/kx_turret.h"
 #include "gameplay/vehicles/kx_vehicle.h"
+#include "gameplay/vehicles/kx_vehicle_controller.h"
+#include "gameplay/vehicles/kx_vehicle_hud.h"
+#include "gameplay/vehicles/kx_vehicle_orient.h"
 #include "gameplay/weapons/kx_blood_splatter.h"
 #include "gameplay/weapons/kx_bullet.h"
 #include "gameplay/weapons/kx_decal_creator.h"
@@ -95,6 +98,9 @@ void registerGameplayTypes() {
     registerType<kx::KxDecalCreator>();
     registerType<kx::KxTurret>();
     registerType<kx::KxVehicle>();
+    registerType<kx::KxVehicleController>();
+    registerType<kx::KxVehicleHUD>();
+    registerType<kx::KxVehicleOrient>();
     registerType<kx::KxUsableDevice>();
     registerType<kx::KxEnvironmentZone>();
     registerType<kx::KxDestroyableActor>();

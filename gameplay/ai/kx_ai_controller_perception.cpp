@@ -9,6 +9,7 @@
 #include "gameplay/ai/kx_ai_controller.h"
 #include "gameplay/ai/kx_waypoints_route.h"
 #include "gameplay/characters/kx_character.h"
+#include "gameplay/vehicles/kx_vehicle.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -221,12 +222,14 @@ void KxAIController::friendlyRayHit(SceneObject& hit) {
     actualState = AIState::FriendlyFollow;
 }
 
-// Vehicles have no driver seat yet, so a vehicle in the line counts as an empty one: it blocks
-// the view like a wall.
+// A driven vehicle in the line is fought like its driver; an empty one blocks the view like a
+// wall.
 void KxAIController::enemyRayHit(SceneObject& hit) {
-    if (hit.compareTag(tag::Player) || hit.compareTag(tag::AIPlayer)) {
+    const bool character = hit.compareTag(tag::Player) || hit.compareTag(tag::AIPlayer);
+    const KxVehicle* vehicle = hit.compareTag(tag::Vehicles) ? hit.getComponent<KxVehicle>() : nullptr;
+    if (character || (vehicle && vehicle->driver)) {
         currentTarget = hit.ref();
-        attackingVehicle = false;
+        attackingVehicle = !character;
         playerIsVisible = true;
         clearAlarm();
         return;

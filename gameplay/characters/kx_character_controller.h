@@ -133,6 +133,12 @@ public:
     // Called by the character while it is created: companions, marker, camera rig, aim guides,
     // the model's body and the AI's player lists.
     void InitializeController();
+    // ---- vehicles (kx_character_controller_vehicle.cpp) -----------------------------------
+    // Gets into vehicleToDrive when it has no driver: input names, team and the model go to the
+    // vehicle; the player's own input, marker and HUD rest until GetOutsideVehicle.
+    void GetInsideVehicle();
+    // Puts the driver out at the vehicle's exit point and gives everything back.
+    void GetOutsideVehicle();
     // ---- the persistent player record (kx_character_controller_player_info.cpp) -----------
     // Creates "playerInfo_" + the player number with its record and writes this player into it;
     // every player's lives start at the settings' livesPerPlayer.
@@ -242,6 +248,7 @@ private:
     void useDeviceInput();
     void takePickupInput();
     void changeWeaponInput();
+    void vehicleInput(); // "Use" at a vehicle (the vehicle half)
     void findClosestEnemy();
     void turnInput(float h, float v);
     float rigYaw() const; // the yaw the player camera looks along, degrees
@@ -301,6 +308,10 @@ private:
     float lastJump = 0.0f;         // game time of the last jump request
     engine::Vec3 smoothMove{0.0f}; // unused; kept as content data
     bool wasArmed = false;         // the weapon was drawn when the player got into a vehicle
+    // The model's body is removed while driving; the one made on getting out takes these back.
+    float drivenBodyMass_ = 1.0f;
+    float drivenBodyDrag_ = 0.0f;
+    float drivenBodyAngularDrag_ = 0.05f;
 
     // The capsule is in its shrunken size. Kept apart from m_Crouching because the headroom
     // step may set the flag while the capsule keeps its standing size.

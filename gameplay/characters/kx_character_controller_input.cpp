@@ -287,6 +287,7 @@ void KxCharacterController::inputStep() {
     thirdPersonAimInput();
     useDeviceInput();
     takePickupInput();
+    vehicleInput();
     changeWeaponInput();
     if (alwaysAim) Aiming = !(UsingObject || Sprinting);
     findClosestEnemy();
