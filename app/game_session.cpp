@@ -1,10 +1,13 @@
 #include "app/game_session.h"
 
+#include "app/session_recording.h"
+#include "app/world_hash.h"
 #include "engine/content/content_store.h"
 #include "engine/content/scene_manager.h"
 #include "engine/engine_types.h"
 #include "engine/input/input_system.h"
 #include "engine/input/scripted_input_source.h"
+#include "engine/render/render_system.h"
 #include "gameplay/actors/kx_collision_matrix.h"
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/gameplay_types.h"
@@ -19,9 +22,22 @@ GameSession::~GameSession() {
     world_.reset();
 }
 
-bool GameSession::start(const RunOptions& options, std::string& error) {
+bool GameSession::start(const RunOptions& given, std::string& error) {
     engine::registerEngineTypes();
     registerGameplayTypes();
+    RunOptions options = given;
+    // The input is read first: a recorded session decides the seed the world is made with.
+    nlohmann::json timeline;
+    std::optional<SessionRecording> recorded;
+    if (!options.inputPath.empty()) {
+        if (!engine::ScriptedInputSource::readFile(options.inputPath, timeline, error)) return false;
+        if (!SessionRecording::readStart(timeline, recorded, error) ||
+            (recorded && !recorded->applyStart(options, error))) {
+            error = options.inputPath + ": " + error;
+            return false;
+        }
+    }
+    hashEvery_ = options.hashEvery;
     std::string content =
         options.contentDir.empty() ? std::string(KX_DEFAULT_CONTENT_DIR) : options.contentDir;
     world_ = std::make_unique<engine::World>(content, options.seed);
@@ -42,10 +58,17 @@ bool GameSession::start(const RunOptions& options, std::string& error) {
     }
     if (!options.inputPath.empty()) {
         std::unique_ptr<engine::ScriptedInputSource> script =
-            engine::ScriptedInputSource::load(options.inputPath, error);
-        if (!script) return false;
+            engine::ScriptedInputSource::fromJson(timeline, error);
+        if (!script) {
+            error = options.inputPath + ": " + error;
+            return false;
+        }
+        recordedFrameSeconds_ = script->frameSeconds();
         world_->system<engine::InputSystem>().setSource(std::move(script));
     }
+    // A replay draws on the screen the session was played on: pointer positions are its pixels.
+    if (recorded)
+        world_->system<engine::RenderSystem>().setScreen({recorded->screenWidth, recorded->screenHeight});
     if (options.players && !joinPlayers(*options.players, error)) return false;
     std::string scene = options.scene;
     if (scene.empty()) {
@@ -78,7 +101,16 @@ bool GameSession::joinPlayers(int count, std::string& error) {
 
 void GameSession::step(float frameSeconds) {
     world_->step(frameSeconds);
+    frameDone();
+}
+
+void GameSession::frameDone() {
     if (trace_.is_open()) trace_.flush();
+    if (hashEvery_ > 0 && world_->frame() % hashEvery_ == 0) {
+        std::printf("kx_game: frame %lld hash %s\n", static_cast<long long>(world_->frame()),
+                    worldHashText(*world_).c_str());
+        std::fflush(stdout);
+    }
 }
 
 bool GameSession::quitRequested() const {
@@ -94,12 +126,13 @@ bool GameSession::finished(const RunOptions& options) const {
 }
 
 std::string GameSession::summary() const {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "scene %s: %lld frames, %.2f s game time, %d objects alive, %d warnings, %d errors",
-                  world_->scenes().activeSceneName().c_str(), static_cast<long long>(world_->frame()),
-                  world_->time().time, world_->liveObjectCount(), world_->log().warningCount(),
-                  world_->log().errorCount());
+    char text[320];
+    std::snprintf(
+        text, sizeof text,
+        "scene %s: %lld frames, %.2f s game time, %d objects alive, %d warnings, %d errors, hash %s",
+        world_->scenes().activeSceneName().c_str(), static_cast<long long>(world_->frame()),
+        world_->time().time, world_->liveObjectCount(), world_->log().warningCount(),
+        world_->log().errorCount(), worldHashText(*world_).c_str());
     return text;
 }
 

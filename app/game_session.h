@@ -8,7 +8,9 @@
 
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace kx {
 
@@ -17,21 +19,32 @@ public:
     GameSession() = default;
     ~GameSession();
 
-    // Loads content and the scene; false with `error` set when the run cannot start.
+    // Loads content and the scene; false with `error` set when the run cannot start. A recorded
+    // session given as input brings its own scene, seed, players and screen.
     bool start(const RunOptions& options, std::string& error);
 
     engine::World& world() { return *world_; }
     // One frame; the trace file is flushed after it so a crash loses at most one frame.
     void step(float frameSeconds);
+    // What follows each frame however it was stepped (here or by the window's loop): the trace
+    // flushed, the state digest printed on the frames --hash-every asks for.
+    void frameDone();
+    // The replayed recording's frame times (frame 1 first); empty for other runs.
+    const std::vector<float>& recordedFrameSeconds() const { return recordedFrameSeconds_; }
     // Whether the run has reached its frame or time limit, or the game asked to quit.
     bool finished(const RunOptions& options) const;
     bool quitRequested() const;
-    // "scene Sandbox: 600 frames, 10.00 s game time, 42 objects alive, 0 warnings, 0 errors"
+    // The scene the run started in.
+    const std::string& firstScene() const { return firstScene_; }
+    // "scene Sandbox: 600 frames, 10.00 s game time, 42 objects alive, 0 warnings, 0 errors,
+    // hash 0123456789abcdef"
     std::string summary() const;
 
 private:
     bool joinPlayers(int count, std::string& error);
     std::unique_ptr<engine::World> world_;
+    std::vector<float> recordedFrameSeconds_;
+    long hashEvery_ = 0;
     std::ofstream trace_;
     std::string firstScene_;
 };

@@ -74,7 +74,9 @@ std::string runOptionsUsage() {
            "  --seed N              seed of the world's random generator, 0..4294967295 (default 1)\n"
            "  --players N           players 1..N join, as the player selection leaves them (1..4)\n"
            "  --trace FILE          write a JSON-lines trace of the run\n"
-           "  --input FILE          feed a scripted input timeline\n"
+           "  --input FILE          feed a scripted input timeline, or replay a recorded session\n"
+           "  --record FILE         (window) record the session's input and frame times for --input\n"
+           "  --hash-every N        print the digest of the world's state every N frames\n"
            "  --content DIR         content folder\n"
            "  --headless            run without a window even when a display is present\n"
            "  --screenshot FILE     (window) write a PNG of the frame given by --screenshot-frame\n"
@@ -130,6 +132,7 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         } else if (arg == "--seed") {
             if (!integer(whole, {0, kMaxSeed})) return std::nullopt;
             options.seed = static_cast<unsigned>(whole);
+            options.seedGiven = true;
         } else if (arg == "--players") {
             if (!integer(whole, {1, kMaxPlayers})) return std::nullopt;
             options.players = static_cast<int>(whole);
@@ -137,6 +140,10 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             if (!value(options.tracePath)) return std::nullopt;
         } else if (arg == "--input") {
             if (!value(options.inputPath)) return std::nullopt;
+        } else if (arg == "--record") {
+            if (!value(options.recordPath)) return std::nullopt;
+        } else if (arg == "--hash-every") {
+            if (!integer(options.hashEvery, {1, kMaxFrames})) return std::nullopt;
         } else if (arg == "--content") {
             if (!value(options.contentDir)) return std::nullopt;
         } else if (arg == "--headless") {
@@ -154,6 +161,14 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             error = "unknown option \"" + arg + "\"";
             return std::nullopt;
         }
+    }
+    if (!options.recordPath.empty() && !options.inputPath.empty()) {
+        error = "--record records a window session's own devices; it cannot be combined with --input";
+        return std::nullopt;
+    }
+    if (!options.recordPath.empty() && options.headless) {
+        error = "--record records a window session; it cannot be combined with --headless";
+        return std::nullopt;
     }
     return options;
 }

@@ -14,9 +14,12 @@ struct RunOptions {
     std::optional<double> seconds;     // or after this much game time
     float frameSeconds = 1.0f / 60.0f; // fixed frame time of headless runs
     unsigned seed = 1;
+    bool seedGiven = false;     // --seed was on the command line (a recording brings its own)
     std::optional<int> players; // players joined, as player selection leaves them (1 to 4)
     std::string tracePath;      // JSON lines of messages, log lines, objects and scene loads
-    std::string inputPath;      // scripted input timeline
+    std::string inputPath;      // scripted input timeline, or a recorded session
+    std::string recordPath;     // window runs: write the session's input and frame times here
+    long hashEvery = 0;         // > 0: print the world's state digest every this many frames
     bool headless = false;      // force headless even with a display
     std::string screenshotPath; // window runs: write this frame to PNG ...
     long screenshotFrame = 1;   // ... after drawing this frame

@@ -1,11 +1,14 @@
 #include "app/window_runner.h"
 
 #include "app/game_session.h"
+#include "app/session_recording.h"
 #include "engine/content/scene_manager.h"
 #include "engine/input/input_system.h"
+#include "engine/input/recording_input_source.h"
 #include "engine/platform/display_probe.h"
 #include "engine/platform/game_loop.h"
 #include "engine/platform/game_window.h"
+#include "engine/render/render_system.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,11 +30,33 @@ std::optional<int> runWindowed(const RunOptions& options) {
         return 1;
     }
     engine::World& world = session.world();
-    // A scripted timeline replaces the devices, so a windowed run can be repeated exactly.
-    if (options.inputPath.empty()) world.system<engine::InputSystem>().setSource(window.createInputSource());
+    // A scripted timeline replaces the devices, so a windowed run can be repeated exactly; a
+    // recording keeps what the devices did, and the frame times, for a replay.
+    SessionRecording recording;
+    engine::RecordingInputSource* recorder = nullptr;
+    if (options.inputPath.empty()) {
+        auto devices = window.createInputSource();
+        if (options.recordPath.empty()) {
+            world.system<engine::InputSystem>().setSource(std::move(devices));
+        } else {
+            recorder = &world.system<engine::InputSystem>().setSource(
+                std::make_unique<engine::RecordingInputSource>(std::move(devices)));
+        }
+    }
 
     engine::GameLoopOptions loop;
     loop.beforeFrame = [&session](int64_t) { return !session.quitRequested(); };
+    loop.afterStep = [&](float seconds) {
+        if (recorder) {
+            if (recording.frameSeconds.empty()) {
+                const engine::Screen& screen = world.system<engine::RenderSystem>().screen();
+                recording.screenWidth = screen.width;
+                recording.screenHeight = screen.height;
+            }
+            recording.frameSeconds.push_back(seconds);
+        }
+        session.frameDone();
+    };
     const bool scripted =
         options.frames.has_value() || !options.screenshotPath.empty() || options.seconds.has_value();
     if (scripted) loop.fixedFrameSeconds = options.frameSeconds;
@@ -50,6 +75,18 @@ std::optional<int> runWindowed(const RunOptions& options) {
     std::fflush(stdout);
     engine::GameLoopResult result = engine::runGameLoop(window, world, loop);
     std::printf("kx_game: done, %s\n", session.summary().c_str());
+    if (recorder) {
+        recording.scene = session.firstScene();
+        recording.seed = options.seed;
+        recording.players = options.players;
+        recording.events = recorder->events();
+        if (!recording.write(options.recordPath, error)) {
+            std::fprintf(stderr, "kx_game: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("kx_game: recorded %zu frames to %s (replay: --input %s)\n",
+                    recording.frameSeconds.size(), options.recordPath.c_str(), options.recordPath.c_str());
+    }
     if (!options.screenshotPath.empty()) {
         if (!result.screenshotSaved) {
             std::fprintf(stderr, "kx_game: the screenshot \"%s\" was not written\n",

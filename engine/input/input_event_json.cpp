@@ -247,4 +247,54 @@ bool inputEventFromJson(const nlohmann::json& json, InputEvent& out, std::string
     }
 }
 
+nlohmann::json inputEventToJson(const InputEvent& event) {
+    const auto named = std::find_if(kTypeNames.begin(), kTypeNames.end(),
+                                    [&](const TypeName& t) { return t.type == event.type; });
+    nlohmann::json json{{"type", named->name}};
+    const auto position = [&] { json["position"] = {event.position.x, event.position.y}; };
+    const auto control = [&](const char* nameKey) {
+        if (event.control.empty()) {
+            json["index"] = event.index;
+        } else {
+            json[nameKey] = event.control;
+        }
+    };
+    switch (event.type) {
+    case Type::KeyDown:
+    case Type::KeyUp:
+        json["key"] = event.key;
+        break;
+    case Type::MouseMove:
+        position();
+        break;
+    case Type::MouseButtonDown:
+    case Type::MouseButtonUp:
+        json["button"] = event.button;
+        position();
+        break;
+    case Type::MouseWheel:
+        json["value"] = event.value;
+        break;
+    case Type::PadAxis:
+        json["pad"] = event.pad;
+        json["value"] = event.value;
+        control("axis");
+        break;
+    case Type::PadButtonDown:
+    case Type::PadButtonUp:
+        json["pad"] = event.pad;
+        control("button");
+        break;
+    case Type::PadConnected:
+    case Type::PadDisconnected:
+        json["pad"] = event.pad;
+        break;
+    default:
+        json["finger"] = event.finger;
+        position();
+        break;
+    }
+    return json;
+}
+
 } // namespace engine

@@ -29,5 +29,8 @@ inline constexpr int kMaxFingerId = 31;
 // `ignoredKey`, when given, is accepted and left to the caller (a timeline's "frame").
 bool inputEventFromJson(const nlohmann::json& json, InputEvent& out, std::string& error,
                         std::string_view ignoredKey = {});
+// The description inputEventFromJson reads back to the same event (a recorded session). Pad
+// controls are written by name when the event has one, else by index.
+nlohmann::json inputEventToJson(const InputEvent& event);
 
 } // namespace engine

@@ -35,39 +35,89 @@ long frameOf(const nlohmann::json& item) {
     return frame.is_number_integer() ? std::max<long>(0, frame.get<long>()) : 0;
 }
 
+constexpr const char* kSessionKeys[] = {"version", "scene",        "seed",  "players",
+                                        "screen",  "frameSeconds", "events"};
+
+// A recorded session's frame times: each above 0 and finite.
+bool readFrameSeconds(const nlohmann::json& json, std::vector<float>& out, std::string& error) {
+    if (!json.is_array()) {
+        error = "frameSeconds: expected a list of frame times";
+        return false;
+    }
+    for (size_t i = 0; i < json.size(); ++i) {
+        const nlohmann::json& value = json[i];
+        const double seconds = value.is_number() ? value.get<double>() : 0.0;
+        if (!(seconds > 0.0 && seconds <= std::numeric_limits<float>::max())) {
+            error = "frameSeconds[" + std::to_string(i) + "]: expected a finite frame time above 0";
+            return false;
+        }
+        out.push_back(value.get<float>());
+    }
+    return true;
+}
+
 } // namespace
 
-ScriptedInputSource::ScriptedInputSource(std::vector<TimedEvent> events) : events_(std::move(events)) {}
+ScriptedInputSource::ScriptedInputSource(std::vector<TimedEvent> events, std::vector<float> frameSeconds)
+    : events_(std::move(events)), frameSeconds_(std::move(frameSeconds)) {}
 
-std::unique_ptr<ScriptedInputSource> ScriptedInputSource::load(const std::string& filePath,
-                                                               std::string& error) {
+bool ScriptedInputSource::readFile(const std::string& filePath, nlohmann::json& json, std::string& error) {
     if (std::string reason = unreadableReason(filePath); !reason.empty()) {
         error = filePath + ": " + reason;
-        return nullptr;
+        return false;
     }
     std::ifstream file(filePath);
     if (!file) {
         error = filePath + ": cannot open";
-        return nullptr;
+        return false;
     }
     // Copying the stream into a string turns a read error into short text (then "not valid
     // JSON") instead of a stream exception.
     std::ostringstream text;
     text << file.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    json = nlohmann::json::parse(text.str(), nullptr, false);
     if (json.is_discarded()) {
         error = filePath + ": not valid JSON";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<ScriptedInputSource> ScriptedInputSource::load(const std::string& filePath,
+                                                               std::string& error) {
+    nlohmann::json json;
+    if (!readFile(filePath, json, error)) return nullptr;
     auto source = fromJson(json, error);
     if (!source) error = filePath + ": " + error;
     return source;
 }
 
-std::unique_ptr<ScriptedInputSource> ScriptedInputSource::fromJson(const nlohmann::json& json,
+std::unique_ptr<ScriptedInputSource> ScriptedInputSource::fromJson(const nlohmann::json& session,
                                                                    std::string& error) {
+    const nlohmann::json* list = &session;
+    std::vector<float> frameSeconds;
+    std::string where;
+    if (session.is_object()) {
+        for (const auto& [key, value] : session.items()) {
+            if (std::find(std::begin(kSessionKeys), std::end(kSessionKeys), key) == std::end(kSessionKeys)) {
+                error = key + ": not a key of a recorded session";
+                return nullptr;
+            }
+        }
+        if (session.contains("frameSeconds") &&
+            !readFrameSeconds(session["frameSeconds"], frameSeconds, error))
+            return nullptr;
+        if (!session.contains("events")) {
+            error = "events: missing";
+            return nullptr;
+        }
+        list = &session["events"];
+        where = "events";
+    }
+    const nlohmann::json& json = *list;
     if (!json.is_array()) {
-        error = "expected a list of timed events";
+        error =
+            where.empty() ? "expected a list of timed events" : where + ": expected a list of timed events";
         return nullptr;
     }
     std::vector<TimedEvent> events;
@@ -85,10 +135,11 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::fromJson(const nlohman
             events.push_back(std::move(timed));
             continue;
         }
-        error = "[" + std::to_string(i) + "]." + reason;
+        error = where + "[" + std::to_string(i) + "]." + reason;
         return nullptr;
     }
-    return std::unique_ptr<ScriptedInputSource>(new ScriptedInputSource(std::move(events)));
+    return std::unique_ptr<ScriptedInputSource>(
+        new ScriptedInputSource(std::move(events), std::move(frameSeconds)));
 }
 
 void ScriptedInputSource::poll(std::vector<InputEvent>& out) {

@@ -11,6 +11,10 @@
 // Frames are integers from 1 that never decrease down the list (a timeline out of order is
 // refused rather than re-sorted, as it is almost always an editing slip). Events of one frame
 // keep their order in the file.
+//
+// A recorded session is an object instead: its "events" are such a list, and "frameSeconds"
+// gives the real time of each frame of the recorded run, which a replay steps by (the keys
+// "version", "scene", "seed", "players" and "screen" belong to the runner that made it).
 
 #include "engine/input/input_event.h"
 
@@ -32,17 +36,22 @@ public:
     // be read or is malformed.
     static std::unique_ptr<ScriptedInputSource> load(const std::string& filePath, std::string& error);
     static std::unique_ptr<ScriptedInputSource> fromJson(const nlohmann::json& json, std::string& error);
+    // The file's JSON, or false with `error` ("<file>: cannot open: no such file").
+    static bool readFile(const std::string& filePath, nlohmann::json& json, std::string& error);
 
     void poll(std::vector<InputEvent>& out) override;
 
     long framesPolled() const { return frame_; }
     // Whether every event has been handed out.
     bool finished() const { return next_ == events_.size(); }
+    // A recorded session's frame times, one per frame from frame 1; empty for a plain timeline.
+    const std::vector<float>& frameSeconds() const { return frameSeconds_; }
 
 private:
-    explicit ScriptedInputSource(std::vector<TimedEvent> events);
+    ScriptedInputSource(std::vector<TimedEvent> events, std::vector<float> frameSeconds);
 
     std::vector<TimedEvent> events_; // in frame order
+    std::vector<float> frameSeconds_;
     size_t next_ = 0;
     long frame_ = 0;
 };

@@ -33,7 +33,9 @@ GameLoopResult runGameLoop(GameWindow& window, World& world, const GameLoopOptio
         const float measured = clock.tick();
         window.setFrameTime(clock.averageFrameSeconds());
         window.syncScreen(world);
-        world.step(options.fixedFrameSeconds > 0.0f ? options.fixedFrameSeconds : measured);
+        const float seconds = options.fixedFrameSeconds > 0.0f ? options.fixedFrameSeconds : measured;
+        world.step(seconds);
+        if (options.afterStep) options.afterStep(seconds);
         pointerLock.apply(window, world);
         window.drawFrame(world);
         if (frame == options.screenshotFrame)

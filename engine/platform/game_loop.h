@@ -21,6 +21,8 @@ struct GameLoopOptions {
     // Called at the start of every frame, before the world steps (scripted input, the lead's
     // own per-frame work); returning false ends the loop.
     std::function<bool(int64_t frame)> beforeFrame;
+    // Called after the world has stepped, with the frame time it stepped by (a recording).
+    std::function<void(float seconds)> afterStep;
 };
 
 struct GameLoopResult {

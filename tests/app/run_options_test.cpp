@@ -69,6 +69,9 @@ TEST(RunOptionsLimits, BadNumbersAndEmptyValuesExitWithTwoNamingOptionAndReason)
         {{"--width", "239"},
          "--width: \"239\" is out of range; expected a number of at least 240 and at most 8192"},
         {{"--height", "8193"}, "--height: \"8193\" is out of range"},
+        {{"--hash-every", "0"}, "--hash-every: \"0\" is out of range; expected a number of at least 1"},
+        {{"--record", "a.json", "--input", "b.json"}, "--record records a window session's own devices"},
+        {{"--headless", "--record", "a.json"}, "--record records a window session; it cannot be combined"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -99,6 +102,7 @@ TEST(RunOptionsLimits, KeepsEveryValidFormAndItsEdges) {
         {{"--players", "4"}, {.players = 4}},
         {{"--width", "844"}, {.windowWidth = 844}},
         {{"--height", "240"}, {.windowHeight = 240}},
+        {{"--hash-every", "600"}, {.hashEvery = 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -113,6 +117,7 @@ TEST(RunOptionsLimits, KeepsEveryValidFormAndItsEdges) {
         EXPECT_EQ(options->players, c.expected.players);
         EXPECT_EQ(options->windowWidth, c.expected.windowWidth);
         EXPECT_EQ(options->windowHeight, c.expected.windowHeight);
+        EXPECT_EQ(options->hashEvery, c.expected.hashEvery);
     }
 }
 

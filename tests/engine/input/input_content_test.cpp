@@ -1,3 +1,4 @@
+#include "engine/input/input_event_json.h"
 #include "engine/input/input_map.h"
 #include "engine/input/input_system.h"
 #include "engine/input/key_names.h"
@@ -108,7 +109,15 @@ TEST(ScriptedInput, MalformedTimelineNamesEntryAndKey) {
         {R"([{"frame": 1, "type": "touchBegan", "finger": 0}])", "[0].position"},
         {R"([{"frame": 1, "type": "padDown", "pad": 1, "button": "A", "index": 0}])", "either"},
         {R"([{"frame": 1, "type": "wheel", "value": 1, "key": "A"}])", "[0].key"},
-        {R"({"frame": 1})", "list"},
+        {R"("keyDown")", "expected a list of timed events"},
+        // A recorded session: its events and frame times are checked the same way.
+        {R"({"frame": 1})", "frame: not a key of a recorded session"},
+        {R"({"version": 1})", "events: missing"},
+        {R"({"events": 3})", "events: expected a list of timed events"},
+        {R"({"events": [{"frame": 1, "type": "keyDwn", "key": "A"}]})", "events[0].type"},
+        {R"({"events": [], "frameSeconds": [0.016, 0]})",
+         "frameSeconds[1]: expected a finite frame time above 0"},
+        {R"({"events": [], "frameSeconds": 0.016})", "frameSeconds: expected a list"},
         // Frames: whole numbers from 1, never decreasing; the first one out of order is named.
         {R"([{"frame": 0, "type": "keyDown", "key": "A"}])", "[0].frame: expected a frame number from 1"},
         {R"([{"frame": 2.5, "type": "keyDown", "key": "A"}])", "[0].frame: expected a frame number"},
@@ -151,6 +160,47 @@ TEST(ScriptedInput, MalformedTimelineNamesEntryAndKey) {
         std::string error;
         EXPECT_FALSE(ScriptedInputSource::fromJson(nlohmann::json::parse(text), error));
         EXPECT_NE(error.find(fragment), std::string::npos) << error;
+    }
+}
+
+// What a recording writes reads back to the same events, one of every kind.
+TEST(ScriptedInput, RecordedEventsReadBackTheSame) {
+    const InputEvent events[] = {
+        InputEvent::keyDown("Space"),
+        InputEvent::keyUp("LeftShift"),
+        InputEvent::mouseMove({12.25f, 700.5f}),
+        InputEvent::mouseButton(true, 2, {1.0f / 3.0f, 5.0f}),
+        InputEvent::mouseButton(false, 0, {0.0f, 0.0f}),
+        InputEvent::mouseWheel(-1.5f),
+        InputEvent::padAxis(2, "LeftY", -0.123456789f),
+        InputEvent::padButton(true, 4, "RightShoulder"),
+        InputEvent::padButton(false, 1, "A"),
+        InputEvent::padConnection(true, 3),
+        InputEvent::padConnection(false, 3),
+        InputEvent::touch(InputEvent::Type::TouchBegan, 7, {640.0f, 360.0f}),
+        InputEvent::touch(InputEvent::Type::TouchMoved, 7, {641.5f, 359.75f}),
+        InputEvent::touch(InputEvent::Type::TouchEnded, 7, {641.5f, 359.75f}),
+        InputEvent::touch(InputEvent::Type::TouchCancelled, 0, {2.0f, 3.0f}),
+    };
+    InputEvent byIndex = InputEvent::padAxis(1, "", 0.5f);
+    byIndex.index = 3;
+    std::vector<InputEvent> all(std::begin(events), std::end(events));
+    all.push_back(byIndex);
+    for (const InputEvent& event : all) {
+        const nlohmann::json json = inputEventToJson(event);
+        SCOPED_TRACE(json.dump());
+        InputEvent back;
+        std::string error;
+        ASSERT_TRUE(inputEventFromJson(nlohmann::json::parse(json.dump()), back, error)) << error;
+        EXPECT_EQ(back.type, event.type);
+        EXPECT_EQ(back.key, event.key);
+        EXPECT_EQ(back.button, event.button);
+        EXPECT_EQ(back.pad, event.pad);
+        EXPECT_EQ(back.control, event.control);
+        EXPECT_EQ(back.index, event.index);
+        EXPECT_EQ(back.value, event.value) << "bit for bit";
+        EXPECT_EQ(back.finger, event.finger);
+        EXPECT_EQ(back.position, event.position);
     }
 }
 
