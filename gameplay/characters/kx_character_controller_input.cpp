@@ -18,6 +18,7 @@
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/game/button_click.h"
+#include "gameplay/game/kx_control_map.h"
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/game/kx_utils.h"
 #include "gameplay/touch/joystick_movement.h"
@@ -64,11 +65,6 @@ constexpr float kWeaponChangeInterval = 0.25f;
 constexpr float kEnemyTurnRange = 15.0f;
 // Aiming stops when the aim marker comes closer to the model than this, metres.
 constexpr float kMinAimDistance = 1.0f;
-// The stick aim puts its guide point this far along the stick direction per unit of stick.
-constexpr float kStickAimReach = 5.0f * 10.0f;
-// A stick within this much of the centre on both axes is released: the aim goes ahead instead.
-constexpr float kStickIdle = 0.2f;
-constexpr float kIdleAimAhead = 2.0f; // metres ahead of the model
 // A running turn needs a stick at least this long.
 constexpr float kRunTurnMinInput = 0.05f;
 // A running turn outside a roll is this much slower.
@@ -304,8 +300,7 @@ InputSystem& KxCharacterController::input() const {
 }
 
 const std::string& KxCharacterController::inputName(int action) const {
-    static const std::string none;
-    return action >= 0 && action < static_cast<int>(playerCtrlMap.size()) ? playerCtrlMap[action] : none;
+    return controlName(playerCtrlMap, action);
 }
 
 float KxCharacterController::axis(int action) const {

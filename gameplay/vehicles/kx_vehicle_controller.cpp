@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/characters/kx_character_controller.h"
+#include "gameplay/game/kx_control_map.h"
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/game/kx_utils.h"
 #include "gameplay/vehicles/kx_vehicle.h"
@@ -262,8 +263,7 @@ InputSystem& KxVehicleController::input() const {
 }
 
 const std::string& KxVehicleController::inputName(int action) const {
-    static const std::string none;
-    return action >= 0 && action < static_cast<int>(playerCtrlMap.size()) ? playerCtrlMap[action] : none;
+    return controlName(playerCtrlMap, action);
 }
 
 float KxVehicleController::axis(int action, bool raw) const {

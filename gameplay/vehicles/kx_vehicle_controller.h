@@ -124,12 +124,16 @@ private:
     void createSelectionMarker();
     // The nearest hit of a ray straight down on the level geometry, triggers ignored.
     std::optional<engine::RayHit> groundBelow(engine::Vec3 from, float reach) const;
+    // One physics step of a fall under the world's gravity, for a vehicle with no ground below.
+    void fall();
     // Turns the controller toward the ground's slope about the vehicle, so that a vehicle far
     // from where it was placed is not swung around that point.
     void tiltTowardGround(engine::Vec3 groundNormal, float fraction);
     void stickAim(engine::Vec3& aimPoint);
     bool pointerAim(engine::Vec3& aimPoint) const;
     void turnTurretToward(engine::Vec3 aimPoint);
+
+    engine::Vec3 fallVelocity_{0.0f}; // gathered while falling; zero once ground is found
 };
 
 } // namespace kx

@@ -8,6 +8,7 @@
 #include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/vehicles/kx_vehicle_controller.h"
 
+#include <array>
 #include <cmath>
 
 namespace kx {
@@ -30,6 +31,16 @@ constexpr float kGroundSearch = 100.0f;
 constexpr float kRestBlendRate = 2.0f; // per second
 // The wheels look for the ground from this far above their pivot.
 constexpr float kWheelRayLift = 0.5f;
+// The layers of the level's ground, for the hover probes, the resting height and the wheels: a
+// hover vehicle hovers over any level's floor, whichever of the two its designer chose.
+constexpr std::array kGroundLayers{layer::Default, layer::Floor};
+
+LayerMask groundMask(const Layers& layers) {
+    LayerMask mask;
+    for (const char* name : kGroundLayers)
+        mask = mask | LayerMask::of(layers.indexOf(name));
+    return mask;
+}
 
 } // namespace
 
@@ -104,7 +115,7 @@ void KxVehicleController::tiltTowardGround(Vec3 groundNormal, float fraction) {
 // ---- height --------------------------------------------------------------------------------
 
 // A probe that finds no ground has no say: the vehicle hovers over the probes that do, and
-// holds its height when neither does.
+// falls when neither does (off a drop deeper than the probes reach) until they find ground again.
 void KxVehicleController::UpdateHeight() {
     KxVehicle* built = actualVehicle.get();
     const float now = static_cast<float>(time().time);
@@ -123,18 +134,38 @@ void KxVehicleController::UpdateHeight() {
         sum += ground->point.y + built->vehicleHeight;
         ++hits;
     }
+    if (hits == 0) {
+        fall();
+        return;
+    }
+    fallVelocity_ = Vec3(0.0f);
     Node& body = built->node();
     const Vec3 at = body.position();
-    if (hits == 0) return;
     vehicleFinalHeight = Vec3(at.x, sum / static_cast<float>(hits), at.z);
     body.setPosition(lerp(at, vehicleFinalHeight, time().fixedDeltaTime * heightRotBlendSpeed));
 }
 
+// Without ground below within reach the vehicle falls instead of floating where it is.
 void KxVehicleController::UpdateOffHeight() {
     KxVehicle* built = actualVehicle.get();
     Node& body = built->node();
-    const Vec3 rest = rayCastOffset(body.position(), built->vehicleOffHeight);
+    const std::optional<RayHit> ground = groundBelow(body.position(), kGroundSearch);
+    if (!ground) {
+        fall();
+        return;
+    }
+    fallVelocity_ = Vec3(0.0f);
+    const Vec3 rest = ground->point + kUp * built->vehicleOffHeight;
     body.setPosition(lerp(body.position(), rest, kRestBlendRate * time().fixedDeltaTime));
+}
+
+void KxVehicleController::fall() {
+    const PhysicsWorld* physics = world().findSystem<PhysicsWorld>();
+    if (!physics) return;
+    const float dt = time().fixedDeltaTime;
+    fallVelocity_ += physics->gravity() * dt;
+    Node& body = actualVehicle->node();
+    body.setPosition(body.position() + fallVelocity_ * dt);
 }
 
 Vec3 KxVehicleController::rayCastOffset(Vec3 initPos, float offset) {
@@ -145,8 +176,7 @@ Vec3 KxVehicleController::rayCastOffset(Vec3 initPos, float offset) {
 std::optional<RayHit> KxVehicleController::groundBelow(Vec3 from, float reach) const {
     const PhysicsWorld* physics = world().findSystem<PhysicsWorld>();
     if (!physics) return std::nullopt;
-    const LayerMask level = LayerMask::of(world().layers().indexOf(layer::Default));
-    return physics->raycast(Ray{from, kDown}, reach, level, QueryTriggers::Ignore);
+    return physics->raycast(Ray{from, kDown}, reach, groundMask(world().layers()), QueryTriggers::Ignore);
 }
 
 // ---- wheels --------------------------------------------------------------------------------

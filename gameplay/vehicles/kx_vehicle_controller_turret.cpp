@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/world.h"
 #include "gameplay/characters/kx_character_controller.h"
+#include "gameplay/game/kx_control_map.h"
 #include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/vehicles/kx_vehicle_controller.h"
 
@@ -19,11 +20,6 @@ using namespace engine;
 
 namespace {
 
-// The look axes place the stick's aim this far from the vehicle per unit of deflection.
-constexpr float kStickAimReach = 10.0f * 5.0f;
-// A stick within this much of the centre on both axes is released: the aim goes ahead instead.
-constexpr float kStickIdle = 0.2f;
-constexpr float kIdleAimAhead = 2.0f; // metres ahead of the vehicle
 // The pointer's ray reaches this far, on layers 0 and 3.
 constexpr float kPointerReach = 2000.0f;
 constexpr LayerMask kPointerLayers{9u};

@@ -1,6 +1,8 @@
 #include "engine/scene/world.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/game/kx_game_setup.h"
+#include "gameplay/vehicles/kx_vehicle.h"
+#include "gameplay/vehicles/kx_vehicle_controller.h"
 #include "support/played_scene.h"
 
 #include <algorithm>
@@ -60,6 +62,15 @@ TEST_F(CoopPlayTest, TwoPlayersClearTheGateAndCompleteTheLevelInTheEndZone) {
     EXPECT_EQ(std::count(logs.begin(), logs.end(), "Game over"), 0);
     EXPECT_NE(world().find("LevelCompleteScreen"), nullptr);
     EXPECT_EQ(world().log().errorCount(), 0);
+
+    // The hover tank in the south-west corner, out of the players' way, rests over the level's
+    // ground (on the "Floor" layer) at its resting height, untouched.
+    const kx::KxVehicle* tank =
+        world().find("Hover Tank")->getComponent<kx::KxVehicleController>()->actualVehicle.get();
+    ASSERT_NE(tank, nullptr);
+    EXPECT_NEAR(tank->node().position().y, tank->vehicleOffHeight, 0.01f);
+    EXPECT_FALSE(tank->driver);
+    EXPECT_EQ(tank->ActualHealth, tank->Health);
 }
 
 } // namespace

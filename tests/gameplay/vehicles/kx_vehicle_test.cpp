@@ -3,6 +3,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
+#include "gameplay/game/kx_game_setup.h"
 #include "gameplay/game/kx_player_info.h"
 #include "gameplay/weapons/kx_weapon.h"
 #include "vehicle_fixture.h"
@@ -243,14 +244,61 @@ INSTANTIATE_TEST_SUITE_P(Vehicle, HoverTest,
                                            HoverCase{"NoGroundUnderTheFront", false, 0.0f, 0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(VehicleTest, WithoutGroundUnderEitherProbeTheTankHoldsItsHeight) {
-    boardWithPlayer();
+// The floor goes from under a driven (hovering) or an empty (resting) tank. With a pit floor 3 m
+// down the tank lands at its height over it; with nothing below it falls freely.
+struct DropCase {
+    const char* name;
+    bool driven;
+    bool pitFloor;
+    float expectedHeight; // over the pit floor; unused without one
+};
+
+class DropTest : public VehicleTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropTest, WithoutGroundUnderEitherProbeTheTankFallsUntilItFindsGround) {
+    const DropCase& c = GetParam();
+    if (c.driven) {
+        boardWithPlayer();
+    } else {
+        spawnTank();
+    }
     world.run(2.0f);
-    const float held = tankHeight();
+    const float before = tankHeight();
     world->destroyImmediate(*world->find("Floor"));
-    world.run(1.0f);
-    EXPECT_NEAR(tankHeight(), held, 1e-4f);
+    if (c.pitFloor) box("Pit Floor", Vec3(0.0f, -3.5f, 0.0f), Vec3(80.0f, 1.0f, 80.0f));
+    constexpr float kSeconds = 1.0f;
+    world.run(kSeconds);
+    if (!c.pitFloor) {
+        EXPECT_NEAR(before - tankHeight(), 0.5f * 9.81f * kSeconds * kSeconds, 0.3f) << "a free fall";
+        return;
+    }
+    world.run(3.0f);
+    EXPECT_NEAR(tankHeight(), c.expectedHeight, 0.01f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Vehicle, DropTest,
+                         ::testing::Values(DropCase{"DrivenIntoAPit", true, true, -2.5f},
+                                           DropCase{"EmptyIntoAPit", false, true, -2.75f},
+                                           DropCase{"DrivenOverNothing", true, false, 0.0f},
+                                           DropCase{"EmptyOverNothing", false, false, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Levels lay their ground on "Default" or on "Floor": the tank, placed a metre up, comes down to
+// rest over either, and hovers over it once driven.
+class GroundLayerTest : public VehicleTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GroundLayerTest, TheTankRestsAndHoversOverTheGroundOfEitherLevelLayer) {
+    world->find("Floor")->setLayer(world->layers().indexOf(GetParam()));
+    spawnTank(Vec3(0.0f, 1.0f, 0.0f));
+    world.run(3.0f);
+    EXPECT_NEAR(tankHeight(), 0.25f, 0.01f) << "resting";
+    boardSpawnedTank();
+    world.run(3.0f);
+    EXPECT_NEAR(tankHeight(), 0.5f, 0.01f) << "hovering";
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicle, GroundLayerTest, ::testing::Values("Default", "Floor"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(VehicleTest, TheProbesLieAlongTheForwardAxisOfATurnedVehicle) {
     spawnTank(Vec3(0.0f), 90.0f);
@@ -402,6 +450,33 @@ TEST_F(VehicleTest, DestroyingAnEmptyTankKillsNobody) {
     world.step(2);
     EXPECT_TRUE(tank->isDead);
     EXPECT_FALSE(character->isDead);
+}
+
+// A director credits player 1's kills: a destroyed prop earns him its reward, the destroyed
+// tank (worth as much) nothing.
+TEST_F(VehicleTest, DestroyingAVehicleAwardsItsDestroyerNoExperience) {
+    spawnTank();
+    spawnPlayer(Vec3(-6.0f, 0.0f, 0.0f));
+    SceneObject& game = world.object("Game");
+    game.setTag("Game");
+    auto* director = game.addComponent<kx::KxGameSetup>();
+    kx::KxActor& prop = makeActor<kx::KxActor>("Crate", [](kx::KxActor& a) {
+        a.type = kx::KxActor::CHT::destroyable;
+        a.useHUD = false;
+    });
+    world.step(5);
+    director->playerCharacters[0] = character; // after the director's start, which lists its own
+    ASSERT_GT(tank->XPReward, 0);
+    const int start = character->experience();
+    prop.ApplyDamage(1000, 0.0f, 1, Vec3(5.0f, 0.0f, 0.0f), false, 1.0f, 1);
+    ASSERT_TRUE(prop.isDead);
+    const int afterProp = character->experience();
+    ASSERT_EQ(afterProp, start + prop.XPReward) << "the director credits player 1";
+    tank->ApplyDamage(1000, 0.0f, 1, tank->node().position(), false, 1.0f, 1);
+    world.step(2);
+    ASSERT_TRUE(tank->isDead);
+    EXPECT_EQ(tank->killerPlayerNumber(), 1);
+    EXPECT_EQ(character->experience(), afterProp);
 }
 
 TEST_F(VehicleTest, ATemplateWithoutABoxColliderPutsBothProbesAtItsMiddle) {

@@ -26,9 +26,11 @@ public:
 
     VehicleFixture() { box("Floor", engine::Vec3(0.0f, -0.5f, 0.0f), engine::Vec3(80.0f, 1.0f, 80.0f)); }
 
-    // A box of level geometry (layer Default) centred at `centre`.
-    engine::SceneObject& box(const std::string& name, engine::Vec3 centre, engine::Vec3 size) {
+    // A box of level geometry on `layer` centred at `centre`.
+    engine::SceneObject& box(const std::string& name, engine::Vec3 centre, engine::Vec3 size,
+                             const char* layer = "Default") {
         engine::SceneObject& ground = world.object(name);
+        ground.setLayer(world->layers().indexOf(layer));
         ground.node().setPosition(centre);
         ground.addComponent<engine::BoxCollider>()->size = size;
         return ground;
