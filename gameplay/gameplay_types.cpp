@@ -34,6 +34,7 @@
 #include "gameplay/game/main_menu.h"
 #include "gameplay/game/mission_management.h"
 #include "gameplay/ik/automatic_foot_ik.h"
+#include "gameplay/ik/leg_ik.h"
 #include "gameplay/objectives/kx_end_level_zone.h"
 #include "gameplay/objectives/kx_objective.h"
 #include "gameplay/objectives/kx_objectives_manager.h"
@@ -45,7 +46,11 @@
 #include "gameplay/pickups/kx_pickup_key.h"
 #include "gameplay/pickups/kx_pickup_object.h"
 #include "gameplay/pickups/kx_pickup_weapon.h"
+#include "gameplay/touch/gesture_feedback.h"
 #include "gameplay/touch/joystick_movement.h"
+#include "gameplay/touch/ortho_zoom_and_pan.h"
+#include "gameplay/touch/swipe_events.h"
+#include "gameplay/touch/swipe_manager.h"
 #include "gameplay/turrets/kx_turret.h"
 #include "gameplay/vehicles/kx_vehicle.h"
 #include "gameplay/vehicles/kx_vehicle_controller.h"
@@ -81,6 +86,10 @@ void registerGameplayTypes() {
     registerType<kx::KxTopDownMutiplayerCam>();
     registerType<kx::Kx3rdPersonCamera>();
     registerType<kx::JoystickMovement>();
+    registerType<kx::SwipeManager>();
+    registerType<kx::SwipeEvents>();
+    registerType<kx::GestureFeedback>();
+    registerType<kx::OrthoZoomAndPan>();
     registerType<kx::KxGameSetup>();
     registerType<kx::ButtonClick>();
     registerType<kx::KxPlayerSettings>();
@@ -90,6 +99,7 @@ void registerGameplayTypes() {
     registerType<kx::KxPlayerInfo>();
     registerType<kx::KxSpawnPoint>();
     registerType<kx::AutomaticFootIK>();
+    registerType<kx::LegIK>();
     registerType<kx::KxBloodSplatter>();
     registerType<kx::KxWeapon>();
     registerType<kx::KxBullet>();

@@ -276,7 +276,8 @@ void KxCharacter::Die(bool temperatureDeath, bool addXP) {
     if (isDead) return;
     KxActor::Die(false, addXP);
     SceneObject* body = model();
-    if (AutomaticFootIK* legs = body ? body->getComponent<AutomaticFootIK>() : nullptr) {
+    // A walker's legs hang from a body part of the model: the agent owns the model's own node.
+    if (AutomaticFootIK* legs = body ? body->getComponentInChildren<AutomaticFootIK>() : nullptr) {
         log().info("found!");
         legs->InitiateRagdoll();
     }
