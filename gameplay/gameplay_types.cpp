@@ -33,6 +33,7 @@
 #include "gameplay/game/kx_title_id.h"
 #include "gameplay/game/main_menu.h"
 #include "gameplay/game/mission_management.h"
+#include "gameplay/game/scene_link.h"
 #include "gameplay/ik/automatic_foot_ik.h"
 #include "gameplay/ik/leg_ik.h"
 #include "gameplay/objectives/kx_end_level_zone.h"
@@ -92,6 +93,7 @@ void registerGameplayTypes() {
     registerType<kx::OrthoZoomAndPan>();
     registerType<kx::KxGameSetup>();
     registerType<kx::ButtonClick>();
+    registerType<kx::SceneLink>();
     registerType<kx::KxPlayerSettings>();
     registerType<kx::KxWeaponList>();
     registerType<kx::KxLevelSettings>();

@@ -10,5 +10,6 @@ inline constexpr const char* ExitGame = "ExitGame";
 inline constexpr const char* NextMission = "NextMission";
 inline constexpr const char* GoToMainMenu = "GoToMainMenu";
 inline constexpr const char* RestartGame = "RestartGame";
+inline constexpr const char* OpenScene = "OpenScene";
 
 } // namespace kx::msg

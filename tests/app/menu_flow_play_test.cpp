@@ -151,4 +151,17 @@ TEST_F(MenuFlowPlayTest, PhoneMenuToMission1AndBackToTheMainMenu) {
     EXPECT_EQ(world().log().errorCount(), 0);
 }
 
+// The phone menu's MAP opens the overview map, whose MENU button comes back.
+TEST_F(MenuFlowPlayTest, MapButtonOpensTheOverviewAndMenuComesBack) {
+    options.scene = "MainMenu";
+    startWith({});
+    session.step(kFrame);
+    click("BtnMap");
+    ASSERT_TRUE(stepUntil([&] { return inScene("Overview"); }, 1.0)) << world().scenes().activeSceneName();
+    click("BtnBack");
+    ASSERT_TRUE(stepUntil([&] { return inScene("MainMenu"); }, 1.0)) << world().scenes().activeSceneName();
+    EXPECT_EQ(sceneLoads(), (std::vector<std::string>{"MainMenu", "Overview", "MainMenu"}));
+    EXPECT_EQ(world().log().errorCount(), 0);
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "engine/ui/world_text.h"
 #include "gameplay/game/kx_main_menu.h"
 #include "gameplay/game/kx_title_id.h"
+#include "gameplay/game/menu_messages.h"
+#include "gameplay/game/scene_link.h"
 #include "menu_scene_fixture.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +175,21 @@ TEST_F(MenuGuardsTest, AMenuWithoutEntriesOrTemplateCreatesAndLoadsNothing) {
     EXPECT_TRUE(noTemplate.actualMenus.empty());
     EXPECT_EQ(activeScene(), "") << "no scene was loaded";
     EXPECT_EQ(world.log().errorCount(), 0);
+}
+
+// A link to a scene outside the build list leaves the screen as it is, with one warning.
+TEST_F(MenuGuardsTest, ALinkToASceneOutsideTheBuildListStaysWithOneWarning) {
+    SceneObject& button = world.object("BtnNowhere");
+    auto* link = button.addComponent<kx::SceneLink>();
+    link->scene = "Nowhere";
+    world.step();
+    world->send(button, kx::msg::OpenScene);
+    world.step();
+    world.step();
+    world.step();
+    EXPECT_EQ(activeScene(), "") << "no scene was loaded";
+    EXPECT_EQ(world.log().warningCount(), 1);
+    EXPECT_TRUE(world.log().contains("BtnNowhere: the scene \"Nowhere\" is not in the build list"));
 }
 
 } // namespace
