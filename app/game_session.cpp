@@ -9,16 +9,19 @@
 #include "engine/input/scripted_input_source.h"
 #include "engine/render/render_system.h"
 #include "gameplay/actors/kx_collision_matrix.h"
+#include "gameplay/bots/kx_bot_input_source.h"
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/gameplay_types.h"
 #include "gameplay/world/application_quit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kx {
 
 GameSession::~GameSession() {
     // The world's last destruction lines still go to the trace file.
+    outcome_.reset();
     world_.reset();
 }
 
@@ -48,6 +51,7 @@ bool GameSession::start(const RunOptions& given, std::string& error) {
         return false;
     }
     kx::applyCollisionMatrix(*world_);
+    outcome_ = std::make_unique<RunOutcomeTracker>(*world_);
     if (!options.tracePath.empty()) {
         trace_.open(options.tracePath, std::ios::trunc);
         if (!trace_) {
@@ -56,6 +60,7 @@ bool GameSession::start(const RunOptions& given, std::string& error) {
         }
         world_->setTraceSink([this](const nlohmann::json& event) { trace_ << event.dump() << '\n'; });
     }
+    std::unique_ptr<engine::InputSource> input;
     if (!options.inputPath.empty()) {
         std::unique_ptr<engine::ScriptedInputSource> script =
             engine::ScriptedInputSource::fromJson(timeline, error);
@@ -64,12 +69,16 @@ bool GameSession::start(const RunOptions& given, std::string& error) {
             return false;
         }
         recordedFrameSeconds_ = script->frameSeconds();
-        world_->system<engine::InputSystem>().setSource(std::move(script));
+        input = std::move(script);
     }
+    // Bots play their pads alongside whatever the timeline plays.
+    if (options.bots > 0) input = std::make_unique<KxBotInputSource>(*world_, options.bots, std::move(input));
+    if (input) world_->system<engine::InputSystem>().setSource(std::move(input));
     // A replay draws on the screen the session was played on: pointer positions are its pixels.
     if (recorded)
         world_->system<engine::RenderSystem>().setScreen({recorded->screenWidth, recorded->screenHeight});
-    if (options.players && !joinPlayers(*options.players, error)) return false;
+    const int joined = std::max(options.players.value_or(0), options.bots);
+    if (joined > 0 && !joinPlayers(joined, error)) return false;
     std::string scene = options.scene;
     if (scene.empty()) {
         const auto& list = world_->scenes().buildList();
@@ -105,6 +114,7 @@ void GameSession::step(float frameSeconds) {
 }
 
 void GameSession::frameDone() {
+    outcome_->frameDone();
     if (trace_.is_open()) trace_.flush();
     if (hashEvery_ > 0 && world_->frame() % hashEvery_ == 0) {
         std::printf("kx_game: frame %lld hash %s\n", static_cast<long long>(world_->frame()),
@@ -134,6 +144,17 @@ std::string GameSession::summary() const {
         world_->time().time, world_->liveObjectCount(), world_->log().warningCount(),
         world_->log().errorCount(), worldHashText(*world_).c_str());
     return text;
+}
+
+nlohmann::json GameSession::summaryJson() const {
+    return {{"scene", world_->scenes().activeSceneName()},
+            {"frames", world_->frame()},
+            {"seconds", world_->time().time},
+            {"objectsAlive", world_->liveObjectCount()},
+            {"warnings", world_->log().warningCount()},
+            {"errors", world_->log().errorCount()},
+            {"hash", worldHashText(*world_)},
+            {"outcome", outcome().json(world_->time().time)}};
 }
 
 } // namespace kx

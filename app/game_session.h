@@ -4,6 +4,7 @@
 // Shared by the headless runner and the window.
 
 #include "app/run_options.h"
+#include "app/run_outcome.h"
 #include "engine/scene/world.h"
 
 #include <fstream>
@@ -39,10 +40,15 @@ public:
     // "scene Sandbox: 600 frames, 10.00 s game time, 42 objects alive, 0 warnings, 0 errors,
     // hash 0123456789abcdef"
     std::string summary() const;
+    // The same figures and the outcome, for --summary-json.
+    nlohmann::json summaryJson() const;
+    // How the play has gone so far (counted after every frame).
+    const RunOutcome& outcome() const { return outcome_->outcome(); }
 
 private:
     bool joinPlayers(int count, std::string& error);
     std::unique_ptr<engine::World> world_;
+    std::unique_ptr<RunOutcomeTracker> outcome_;
     std::vector<float> recordedFrameSeconds_;
     long hashEvery_ = 0;
     std::ofstream trace_;

@@ -73,6 +73,9 @@ std::string runOptionsUsage() {
            "  --dt SECONDS          fixed frame time of headless runs (default 1/60, at most 1/3)\n"
            "  --seed N              seed of the world's random generator, 0..4294967295 (default 1)\n"
            "  --players N           players 1..N join, as the player selection leaves them (1..4)\n"
+           "  --bots N              players 1..N are bots (1..4), the rest of --players are people;\n"
+           "                        without --frames or --seconds the run ends when the level does\n"
+           "  --summary-json FILE   write the run's summary and outcome as JSON\n"
            "  --trace FILE          write a JSON-lines trace of the run\n"
            "  --input FILE          feed a scripted input timeline, or replay a recorded session\n"
            "  --record FILE         (window) record the session's input and frame times for --input\n"
@@ -82,6 +85,7 @@ std::string runOptionsUsage() {
            "  --screenshot FILE     (window) write a PNG of the frame given by --screenshot-frame\n"
            "  --screenshot-frame N  frame to capture (default 1)\n"
            "  --width N, --height N (window) size in screen coordinates, 240..8192 (default 1280x720)\n"
+           "  --progress-every N    frames between two progress lines (default 1000)\n"
            "  --quiet               no progress lines\n";
 }
 
@@ -136,6 +140,11 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         } else if (arg == "--players") {
             if (!integer(whole, {1, kMaxPlayers})) return std::nullopt;
             options.players = static_cast<int>(whole);
+        } else if (arg == "--bots") {
+            if (!integer(whole, {1, kMaxPlayers})) return std::nullopt;
+            options.bots = static_cast<int>(whole);
+        } else if (arg == "--summary-json") {
+            if (!value(options.summaryJsonPath)) return std::nullopt;
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return std::nullopt;
         } else if (arg == "--input") {
@@ -155,6 +164,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
         } else if (arg == "--width" || arg == "--height") {
             if (!integer(whole, {kMinWindowSide, kMaxWindowSide})) return std::nullopt;
             (arg == "--width" ? options.windowWidth : options.windowHeight) = static_cast<int>(whole);
+        } else if (arg == "--progress-every") {
+            if (!integer(options.progressEvery, {1, kMaxFrames})) return std::nullopt;
         } else if (arg == "--quiet") {
             options.quiet = true;
         } else {

@@ -16,6 +16,9 @@ struct RunOptions {
     unsigned seed = 1;
     bool seedGiven = false;     // --seed was on the command line (a recording brings its own)
     std::optional<int> players; // players joined, as player selection leaves them (1 to 4)
+    int bots = 0;               // players 1..bots are played by bots (joined with the others)
+    // Write the run's summary and outcome as JSON here.
+    std::string summaryJsonPath;
     std::string tracePath;      // JSON lines of messages, log lines, objects and scene loads
     std::string inputPath;      // scripted input timeline, or a recorded session
     std::string recordPath;     // window runs: write the session's input and frame times here
@@ -25,7 +28,8 @@ struct RunOptions {
     long screenshotFrame = 1;   // ... after drawing this frame
     int windowWidth = 1280;     // window runs: the window's size in screen coordinates
     int windowHeight = 720;
-    bool quiet = false; // no progress lines
+    bool quiet = false;        // no progress lines
+    long progressEvery = 1000; // frames between two progress lines
     bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The run command: installs what is missing, builds, and starts the game — in a window when a
-# display is present, headless otherwise. Extra arguments go to the game (see --help).
+# display is present; without one and without arguments a bot plays the first mission headless
+# and the run ends with its summary. Extra arguments go to the game (see --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

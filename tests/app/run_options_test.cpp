@@ -61,6 +61,10 @@ TEST(RunOptionsLimits, BadNumbersAndEmptyValuesExitWithTwoNamingOptionAndReason)
         {{"--players", "0"},
          "--players: \"0\" is out of range; expected a number of at least 1 and at most 4"},
         {{"--players", "5"}, "--players: \"5\" is out of range"},
+        {{"--bots", "0"}, "--bots: \"0\" is out of range; expected a number of at least 1 and at most 4"},
+        {{"--bots", "5"}, "--bots: \"5\" is out of range"},
+        {{"--summary-json", ""}, "--summary-json: the value is empty"},
+        {{"--progress-every", "0"}, "--progress-every: \"0\" is out of range; expected a number of at least 1"},
         {{"--screenshot-frame", "0"},
          "--screenshot-frame: \"0\" is out of range; expected a number of at least 1"},
         {{"--scene", ""}, "--scene: the value is empty"},
@@ -103,6 +107,10 @@ TEST(RunOptionsLimits, KeepsEveryValidFormAndItsEdges) {
         {{"--width", "844"}, {.windowWidth = 844}},
         {{"--height", "240"}, {.windowHeight = 240}},
         {{"--hash-every", "600"}, {.hashEvery = 600}},
+        {{"--bots", "1"}, {.bots = 1}},
+        {{"--bots", "4"}, {.bots = 4}},
+        {{"--summary-json", "run.json"}, {.summaryJsonPath = "run.json"}},
+        {{"--progress-every", "3600"}, {.progressEvery = 3600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
@@ -118,6 +126,9 @@ TEST(RunOptionsLimits, KeepsEveryValidFormAndItsEdges) {
         EXPECT_EQ(options->windowWidth, c.expected.windowWidth);
         EXPECT_EQ(options->windowHeight, c.expected.windowHeight);
         EXPECT_EQ(options->hashEvery, c.expected.hashEvery);
+        EXPECT_EQ(options->bots, c.expected.bots);
+        EXPECT_EQ(options->summaryJsonPath, c.expected.summaryJsonPath);
+        EXPECT_EQ(options->progressEvery, c.expected.progressEvery);
     }
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+// One bot at the controls of one player. Each frame it looks at the world (KxBotSight) and
+// decides what its hands do on the pad: walk the navigation mesh toward the nearest enemy, the
+// running objective's target or the end zone; stop, turn to and fire at an enemy in view; crouch
+// while it fires; reload an empty clip (and a half-empty one between fights); change weapon when
+// the gun has no rounds left, and close in to strike with the blade when no gun has any; throw a grenade at a
+// group; press Use at a pickup it stands on; fetch a health pack when hurt, pickups when out of rounds; and
+// press Start a little after a game-over screen shows, as a player who wants another go.
+
+#include "gameplay/bots/kx_bot_pad.h"
+#include "gameplay/bots/kx_bot_route.h"
+#include "gameplay/bots/kx_bot_sight.h"
+
+#include <optional>
+
+namespace engine {
+class World;
+}
+
+namespace kx {
+
+class KxBotPlayer {
+public:
+    explicit KxBotPlayer(int playerNumber) : playerNumber_(playerNumber), pad_(playerNumber) {}
+
+    int playerNumber() const { return playerNumber_; }
+    // Appends this frame's pad events.
+    void play(engine::World& world, std::vector<engine::InputEvent>& out);
+
+private:
+    KxBotHands decide(engine::World& world, const KxBotSight& sight);
+    void changeWeapon(const KxBotSight& sight, double now, KxBotHands& hands);
+    void fight(const KxBotSight& sight, const KxBotSight::Enemy& target, double now, KxBotHands& hands);
+    std::optional<engine::Vec3> destination(const KxBotSight& sight) const;
+    engine::Vec2 stickToward(engine::Vec3 direction, float cameraYaw, float push) const;
+
+    int playerNumber_;
+    KxBotPad pad_;
+    KxBotRoute route_;
+    double gameOverSince_ = -1.0;
+    double lastThrow_ = -1e9;
+    double lastUse_ = -1e9;
+    double lastWeaponChange_ = -1e9;
+};
+
+} // namespace kx
