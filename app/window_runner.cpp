@@ -2,12 +2,14 @@
 
 #include "app/game_session.h"
 #include "app/session_recording.h"
+#include "engine/audio/audio_system.h"
 #include "engine/content/scene_manager.h"
 #include "engine/input/input_system.h"
 #include "engine/input/recording_input_source.h"
 #include "engine/platform/display_probe.h"
 #include "engine/platform/game_loop.h"
 #include "engine/platform/game_window.h"
+#include "engine/platform/openal_playback.h"
 #include "engine/render/render_system.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@ std::optional<int> runWindowed(const RunOptions& options) {
                      window.error().c_str());
         return std::nullopt;
     }
+    engine::OpenAlPlayback sound; // declared before the session: it outlives the world it plays
     GameSession session;
     std::string error;
     if (!session.start(options, error)) {
@@ -30,6 +33,8 @@ std::optional<int> runWindowed(const RunOptions& options) {
         return 1;
     }
     engine::World& world = session.world();
+    if (sound.open()) world.system<engine::AudioSystem>().setOutput(&sound);
+    else world.log().info("no sound: " + sound.error() + "; the run continues silently");
     // A scripted timeline replaces the devices, so a windowed run can be repeated exactly; a
     // recording keeps what the devices did, and the frame times, for a replay.
     SessionRecording recording;

@@ -39,8 +39,8 @@ void AudioSource::play() {
     clipPlaying_ = true;
     clipStart_ = now();
     clipEnd_ = endAfter(clip);
-    world().system<AudioSystem>().record(
-        {world().time().time, objectRef(), object().name(), clip, effectiveVolume(1.0f), pitch, false, loop});
+    world().system<AudioSystem>().sourceStarted(*this, {world().time().time, objectRef(), object().name(),
+                                                        clip, effectiveVolume(1.0f), pitch, false, loop});
 }
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
@@ -48,13 +48,16 @@ void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
     double end = endAfter(clipName);
     std::erase_if(oneShotEnds_, [&](double e) { return e <= now(); });
     oneShotEnds_.push_back(end);
-    world().system<AudioSystem>().record({world().time().time, objectRef(), object().name(), clipName,
-                                          effectiveVolume(volumeScale), pitch, true, false});
+    world().system<AudioSystem>().sourceStarted(*this,
+                                                {world().time().time, objectRef(), object().name(), clipName,
+                                                 effectiveVolume(volumeScale), pitch, true, false});
 }
 
 void AudioSource::stop() {
     clipPlaying_ = false;
     oneShotEnds_.clear();
+    // Nothing can be sounding before the first start created the system.
+    if (AudioSystem* audio = world().findSystem<AudioSystem>()) audio->sourceStopped(*this);
 }
 
 bool AudioSource::isPlaying() const {

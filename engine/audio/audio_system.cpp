@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_clip_table.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_output.h"
 #include "engine/content/content_store.h"
 #include "engine/scene/world.h"
 
@@ -21,6 +22,19 @@ AudioSystem::AudioSystem(World& world) : WorldSystem(world) {
 int AudioSystem::playCount(std::string_view clip) const {
     return static_cast<int>(
         std::count_if(log_.begin(), log_.end(), [&](const PlayedSound& s) { return s.clip == clip; }));
+}
+
+void AudioSystem::sourceStarted(const AudioSource& source, PlayedSound sound) {
+    log_.push_back(std::move(sound));
+    if (output_) output_->soundStarted(source, log_.back());
+}
+
+void AudioSystem::sourceStopped(const AudioSource& source) {
+    if (output_) output_->sourceStopped(source);
+}
+
+void AudioSystem::endFrame() {
+    if (output_) output_->followWorld(world());
 }
 
 float AudioSystem::clipLength(std::string_view clip) const {

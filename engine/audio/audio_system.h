@@ -1,8 +1,8 @@
 #pragma once
 
-// The sound side of a world. Without an audio device (the default, and always in tests) it
-// plays nothing and records every sound started, in order, so that tests and tools can read
-// what was heard.
+// The sound side of a world. It records every sound started, in order, so that tests and
+// tools can read what was heard. Without an output (the default, and always headless and in
+// tests) that is all it does; a window run sets an AudioOutput that plays the same sounds.
 
 #include "engine/scene/object_ref.h"
 #include "engine/scene/world_system.h"
@@ -15,6 +15,8 @@ namespace engine {
 
 class AudioClipTable;
 class AudioListener;
+class AudioOutput;
+class AudioSource;
 
 // One sound started by an AudioSource.
 struct PlayedSound {
@@ -39,7 +41,14 @@ public:
     void clearLog() { log_.clear(); }
     // Sounds of `clip` in the log.
     int playCount(std::string_view clip) const;
-    void record(PlayedSound sound) { log_.push_back(std::move(sound)); }
+    // What AudioSource reports: a start is logged, then passed to the output; a stop only
+    // reaches the output (the log keeps starts).
+    void sourceStarted(const AudioSource& source, PlayedSound sound);
+    void sourceStopped(const AudioSource& source);
+    // Null: silent. The output must outlive the world or be unset before it goes.
+    void setOutput(AudioOutput* output) { output_ = output; }
+    // The output follows the frame's final poses.
+    void endFrame() override;
 
     // Seconds; 1 s for a clip the table does not list (or without a table).
     float clipLength(std::string_view clip) const;
@@ -51,6 +60,7 @@ public:
 private:
     std::vector<PlayedSound> log_;
     const AudioClipTable* clipTable_ = nullptr; // non-owning: the content store keeps assets
+    AudioOutput* output_ = nullptr;             // non-owning: the window run keeps the device
 };
 
 } // namespace engine
