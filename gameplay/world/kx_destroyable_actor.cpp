@@ -58,11 +58,18 @@ void KxDestroyableActor::describe(TypeBuilder<KxDestroyableActor>& t) {
 // an effect brings renderers of its own.
 void KxDestroyableActor::onStart() {
     ActualHealth = Health;
-    if (SceneObject* camera = world().find(kPlayerCameraName))
-        playerCamera = Ref<KxTopDownCamera>(camera->getComponent<KxTopDownCamera>());
+    findPlayerCamera();
     mesh_ = Ref<Renderer>(object().getComponentInChildren<MeshRenderer>(true));
     if (HealthBar) ActivateHealthBar(ShowHealthBar);
     if (useTemperature) createTemperatureEffects();
+}
+
+KxTopDownCamera* KxDestroyableActor::findPlayerCamera() {
+    if (!playerCamera) {
+        if (SceneObject* camera = world().find(kPlayerCameraName))
+            playerCamera = Ref<KxTopDownCamera>(camera->getComponent<KxTopDownCamera>());
+    }
+    return playerCamera.get();
 }
 
 void KxDestroyableActor::createTemperatureEffects() {
@@ -186,7 +193,7 @@ void KxDestroyableActor::DestroyActor() {
         options.rotation = kIdentity;
         world().instantiate(DestroyFX, options);
     }
-    if (KxTopDownCamera* camera = playerCamera.get()) camera->ExplosionShake(shakeFactor, shakeDuration);
+    if (KxTopDownCamera* camera = findPlayerCamera()) camera->ExplosionShake(shakeFactor, shakeDuration);
     world().destroy(object());
     if (!RadialDamage) return;
     removeBodyAndColliders();

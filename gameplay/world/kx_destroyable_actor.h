@@ -27,8 +27,9 @@ public:
     static constexpr const char* kTypeName = "KxDestroyableActor";
     static void describe(engine::TypeBuilder<KxDestroyableActor>& t);
 
-    // The scene object whose top-down camera shakes when a prop blows up.
-    static constexpr const char* kPlayerCameraName = "PlayerCamera";
+    // The scene object whose top-down camera shakes when a prop blows up: the rig a player's
+    // controller makes for itself.
+    static constexpr const char* kPlayerCameraName = "PlayerCamera_GO";
 
     // ---- fields, in declaration order ---------------------------------------------------
     int Health = 100;        // maximum health [Limit: >= 1]
@@ -45,7 +46,7 @@ public:
     float shakeDuration = 1.0f;         // seconds [Limit: >= 0]
     engine::TemplateRef DestroyFX;      // created on destruction, unrotated
     engine::Vec3 DestroyFXOffset{0.0f}; // from the prop's position to the effect and blast centre
-    engine::Ref<KxTopDownCamera> playerCamera; // found at set-up
+    engine::Ref<KxTopDownCamera> playerCamera; // found at set-up, else at destruction
     engine::TemplateRef frozenVFX;
     engine::ObjectRef actualFrozenVFX;
     engine::TemplateRef burningVFX;
@@ -81,6 +82,8 @@ public:
     void update() override;  // hit flash, then temperature
 
 private:
+    // The player's rig may be made after the prop's set-up (a player placed later in the scene).
+    KxTopDownCamera* findPlayerCamera();
     void createTemperatureEffects();
     engine::ObjectRef createTemperatureEffect(const engine::TemplateRef& effect);
     void damageUpdate();

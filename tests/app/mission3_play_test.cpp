@@ -1,6 +1,8 @@
 #include "app/played_mission.h"
 #include "gameplay/characters/kx_character.h"
+#include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/world/kx_destroyable_actor.h"
+#include "gameplay/world/kx_door_manager.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,7 +15,8 @@ using kx::KxGameSetup;
 
 // Mission3, the power plant, has one objective of every kind in order: reach the plant gate,
 // destroy its two generators, clear the depot (its guard and a relief from a spawner), take the
-// uplink key, hold the uplink zone for 8 s; then the end zone. The player keeps three lives.
+// uplink key, hold the uplink zone for 8 s; then the end zone. The uplink door opens at its
+// console for the uplink key. The player keeps three lives.
 class Mission3PlayTest : public test::PlayedMission {
 protected:
     void start(const char* timeline) { PlayedMission::start("Mission3", timeline); }
@@ -21,7 +24,7 @@ protected:
 
 // content/input/mission3.json: the keys walk the player north through each area; he turns to
 // each generator and fires (F), takes the health and the key with E, and lets a released stick
-// turn him to the depot's enemies while F is held.
+// turn him to the depot's enemies while F is held; at the uplink door he uses its console (E).
 TEST_F(Mission3PlayTest, EveryKindOfObjectiveFallsInOrderAndTheLevelCompletes) {
     start("mission3.json");
     ASSERT_NE(manager(), nullptr);
@@ -42,6 +45,9 @@ TEST_F(Mission3PlayTest, EveryKindOfObjectiveFallsInOrderAndTheLevelCompletes) {
                                 "Level complete",
                             }));
     EXPECT_TRUE(manager()->AllObjectivesClear());
+    EXPECT_TRUE(world().find("Uplink Door")->getComponent<kx::KxDoorManager>()->IsActive);
+    EXPECT_EQ(tracedArguments("SetActive").size(), 1u);
+    EXPECT_EQ(player->characterInventory->BlueKeys, 0);
     EXPECT_EQ(director()->stage, KxGameSetup::GameStage::levelComplete);
     EXPECT_NE(world().find("LevelCompleteScreen"), nullptr);
     EXPECT_FALSE(player->isDead);

@@ -337,6 +337,18 @@ TEST_F(DestroyableTest, DestructionShowsItsEffectShakesTheCameraAndReportsOnce) 
     EXPECT_EQ(rootsNamed("Debris"), 1);
 }
 
+// A player placed after the prop makes its camera rig after the prop's set-up: the blast still
+// shakes it.
+TEST_F(DestroyableTest, ACameraMadeAfterTheSetUpIsShakenToo) {
+    KxDestroyableActor& target = prop("Early", Vec3(0.0f), {{"Health", 10}, {"shakeFactor", 5}});
+    world.step();
+    ASSERT_FALSE(target.playerCamera);
+    auto* shaker = playerCamera().getComponent<kx::KxTopDownCamera>();
+    target.ApplyDamage(10);
+    EXPECT_TRUE(shaker->isExpShaking);
+    EXPECT_FLOAT_EQ(shaker->shakeExpFactor, 5.0f);
+}
+
 // A barrel's blast reaches players and enemies of any team and the props near it, whose own
 // blast follows in the same frame; allies' models, the far and what lies outside are spared.
 TEST_F(DestroyableTest, ABarrelBlastHurtsEveryoneNearAndSetsOffItsNeighbours) {
@@ -444,6 +456,23 @@ TEST_F(DestroyableTest, OnlyAnExplodingPropLeavesPhysicsAtOnceAndHarmsItsSurroun
 }
 
 // ---- shipped templates -----------------------------------------------------------------------------
+
+// A player's shots fly level at the height of his rifle's muzzle, about 1.3 m: the low props must
+// stand tall enough to be hit by them.
+TEST_F(DestroyableTest, ShippedLowPropsAreHitByALevelShotAtChestHeight) {
+    constexpr float kShotHeight = 1.3f;
+    float x = 0.0f;
+    for (const char* path : {"templates/props/explosive_barrel.json", "templates/props/wooden_crate.json"}) {
+        SCOPED_TRACE(path);
+        x += 30.0f;
+        KxDestroyableActor& target = shipped(path, Vec3(x, 0.0f, 4.0f));
+        target.RadialDamage = false;
+        world.step();
+        launch(projectileTemplate("Shot"), Vec3(x, kShotHeight, 0.0f), Vec3(x, kShotHeight, 4.0f), 0, 0.5f,
+               1);
+        ASSERT_TRUE(stepUntil([&] { return target.ActualHealth < target.Health; }));
+    }
+}
 
 TEST_F(DestroyableTest, ShippedPropsAreDestroyablePropsOnTheObjectsLayer) {
     struct Case {
