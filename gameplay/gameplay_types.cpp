@@ -36,6 +36,9 @@
 #include "gameplay/game/scene_link.h"
 #include "gameplay/ik/automatic_foot_ik.h"
 #include "gameplay/ik/leg_ik.h"
+#include "gameplay/legacy/kx_enemy_ai.h"
+#include "gameplay/legacy/kx_top_down_char_controller.h"
+#include "gameplay/legacy/kx_top_down_char_inventory.h"
 #include "gameplay/objectives/kx_end_level_zone.h"
 #include "gameplay/objectives/kx_objective.h"
 #include "gameplay/objectives/kx_objectives_manager.h"
@@ -135,5 +138,8 @@ void registerGameplayTypes() {
     registerType<kx::MissionManagement>();
     registerType<kx::AdmobAdsCalling>();
     registerType<kx::CallAd>();
+    registerType<kx::KxTopDownCharController>();
+    registerType<kx::KxTopDownCharInventory>();
+    registerType<kx::KxEnemyAI>();
     kx::registerWorldTypes();
 }

@@ -3,6 +3,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/actors/kx_vitals.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/game/kx_game_setup.h"
 #include "gameplay/weapons/kx_blood_splatter.h"
@@ -262,15 +263,7 @@ void KxActor::update() {
 }
 
 void KxActor::setRendererFloat(const char* property, float value) {
-    for (const Ref<Renderer>& ref : MeshRenderers) {
-        Renderer* renderer = ref.get();
-        if (!renderer) continue;
-        // Writing only a changed value keeps renderers on their shared material until an
-        // effect actually shows, instead of copying it for every actor on the first frame.
-        const Material& drawn = renderer->drawnMaterial();
-        if (drawn.hasFloat(property) && drawn.getFloat(property) != value)
-            renderer->material().setFloat(property, value);
-    }
+    vitals::setRenderersFloat(MeshRenderers, property, value);
 }
 
 void KxActor::setRendererFloatOnChange(const char* property, float value, float& written) {
@@ -282,11 +275,7 @@ void KxActor::setRendererFloatOnChange(const char* property, float value, float&
 void KxActor::DamageUpdate() {
     // The flash decays whether or not the actor has renderers; only the material writes need them.
     if (Damaged) {
-        DamagedTimer = lerp(DamagedTimer, 0.0f, time().deltaTime * 10.0f);
-        if (approximately(DamagedTimer, 0.0f)) {
-            DamagedTimer = 0.0f;
-            Damaged = false;
-        }
+        vitals::fadeDamageFlash(Damaged, DamagedTimer, time().deltaTime * 10.0f);
         setRendererFloat("_DamageFX", DamagedTimer);
     }
     if (useHUD) {
@@ -295,14 +284,8 @@ void KxActor::DamageUpdate() {
 }
 
 void KxActor::temperatureStep() {
-    if (temperature != 1.0f) {
-        if (tempTimer < 1.0f) {
-            tempTimer += time().deltaTime;
-        } else {
-            tempTimer = 0.0f;
-            ApplyDamagePassive(temperatureDamage);
-        }
-    }
+    if (vitals::temperatureDamageDue(temperature, tempTimer, time().deltaTime))
+        ApplyDamagePassive(temperatureDamage);
     setRendererFloatOnChange("_FrozenMix", clamp(1.0f - temperature, 0.0f, 1.0f), writtenFrozenMix_);
     setRendererFloatOnChange("_BurningMix", clamp(temperature - 1.0f, 0.0f, 1.0f), writtenBurningMix_);
     if (SceneObject* frozen = actualFrozenVFX.get()) frozen->setActive(temperature < 1.0f);
@@ -310,28 +293,9 @@ void KxActor::temperatureStep() {
 }
 
 void KxActor::StaminaUpdate() {
-    auto exhaust = [this] {
-        ActualStamina = 0.0f;
-        ActualStaminaRecover = 0.0f;
-    };
-    const float dt = time().deltaTime;
-    if (ActualStaminaRecover >= StaminaRecoverLimit) {
-        if (!UsingStamina) {
-            if (ActualStamina < Stamina) {
-                ActualStamina += dt * StaminaRecoverSpeed;
-            } else {
-                ActualStamina = Stamina;
-            }
-        } else if (ActualStamina > 0.05f) {
-            ActualStamina -= dt;
-        } else if (ActualStamina > 0.0f) {
-            exhaust();
-        }
-        // Stamina pushed below 0 (a long frame, a roll) is exhaustion too.
-        if (ActualStamina < 0.0f) exhaust();
-    } else {
-        ActualStaminaRecover += dt;
-    }
+    vitals::stepStamina({ActualStamina, ActualStaminaRecover, Stamina, StaminaRecoverSpeed,
+                         StaminaRecoverLimit, UsingStamina},
+                        time().deltaTime);
     if (KxActorHUD* hud = actualHUD.get())
         hud->setStaminaBar(Stamina > 0.0f ? ActualStamina / Stamina : 0.0f);
 }

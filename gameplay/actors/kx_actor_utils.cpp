@@ -90,28 +90,33 @@ void KxActorUtils::SetTagAndLayer() {
     }
 }
 
-void KxActorUtils::SetPlayerColors(int mode, int incomingTeam, const KxPlayerSettings* settings) {
-    if (!settings || mode < 0 || mode > 3) return;
-    // A list shorter than the index gives no colour; the team is still taken over below.
+std::optional<Color> KxActorUtils::playerColorFor(int mode, int incomingTeam,
+                                                  const KxPlayerSettings& settings) {
+    // A list shorter than the index gives no colour.
     auto pick = [incomingTeam](const std::vector<Color>& list) -> std::optional<Color> {
         if (incomingTeam < 0 || incomingTeam >= static_cast<int>(list.size())) return std::nullopt;
         return list[incomingTeam];
     };
-    std::optional<Color> color;
     switch (mode) {
     case 0:
-        if (settings->useSinglePlayerColor) color = settings->singlePlayerColor;
-        break;
+        if (settings.useSinglePlayerColor) return settings.singlePlayerColor;
+        return std::nullopt;
     case 1:
-        color = pick(settings->playerColor);
-        break;
+        return pick(settings.playerColor);
     case 2:
-        if (settings->useCoopPlayerColor) color = pick(settings->coopPlayerColor);
-        break;
+        if (settings.useCoopPlayerColor) return pick(settings.coopPlayerColor);
+        return std::nullopt;
     case 3:
-        color = pick(settings->teamColor);
-        break;
+        return pick(settings.teamColor);
+    default:
+        return std::nullopt;
     }
+}
+
+void KxActorUtils::SetPlayerColors(int mode, int incomingTeam, const KxPlayerSettings* settings) {
+    if (!settings || mode < 0 || mode > 3) return;
+    // Without a colour the team is still taken over below.
+    const std::optional<Color> color = playerColorFor(mode, incomingTeam, *settings);
     if (color) {
         for (const Ref<Renderer>& renderer : MeshRenderers) {
             if (renderer) renderer->material().setColor("_MaskedColorA", *color);

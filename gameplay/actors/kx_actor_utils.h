@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
 
+#include <optional>
 #include <vector>
 
 namespace kx {
@@ -47,6 +48,10 @@ public:
     void SetTagAndLayer();
     // mode 0 single player, 1 deathmatch, 2 co-operative, 3 team; incomingTeam indexes the lists.
     void SetPlayerColors(int mode, int incomingTeam, const KxPlayerSettings* playerSettings);
+    // The colour SetPlayerColors gives for `mode` (0 single player, 1 player, 2 co-op, 3 team)
+    // and a team or player index; none for a mode without a colour or an index past its list.
+    static std::optional<engine::Color> playerColorFor(int mode, int incomingTeam,
+                                                       const KxPlayerSettings& settings);
 
     // Relayed animation events.
     void FootStep(std::string stepType);

@@ -5,6 +5,7 @@
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/ai/kx_ai_controller_root_motion.h"
+#include "gameplay/ai/kx_ai_shared.h"
 #include "gameplay/ai/kx_waypoints_route.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/characters/kx_character.h"
@@ -250,11 +251,7 @@ void KxAIController::notifyAllies() {
 // Sight stops at characters of both sides, vehicles and the level geometry (walls on the
 // default layer, the floor, props); blood decals, ragdolls and dropped weapons do not block it.
 void KxAIController::buildSightLayers() {
-    const Layers& layers = world().layers();
-    sightLayers_ = LayerMask{};
-    for (const char* name : {layer::Default, layer::Character, layer::PlayerCharacter, layer::Vehicles,
-                             layer::Objects, layer::Floor})
-        sightLayers_ = sightLayers_ | LayerMask::of(layers.indexOf(name));
+    sightLayers_ = brain::sightLayers(world().layers());
 }
 
 // ---- weapon set-up ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "engine/scene/world.h"
 #include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/ai/kx_ai_shared.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/weapons/kx_weapon.h"
@@ -85,17 +86,12 @@ void KxAIController::StopMovement() {
 }
 
 // The root-motion step: the animation's displacement of this frame over the frame time (zero
-// for a frame of no time) becomes the agent's velocity. The animation gives the pace; the path
-// gives the heading (the animation only ever walks forward, so taken as it is the agent would
-// never steer round a corner).
+// for a frame of no time) becomes the agent's velocity.
 void KxAIController::onAnimatorMove() {
     NavAgent* walker = agent.get();
     const Animator* animator = charAnimator.get();
     if (!walker || !useRootmotion || !animator || time().deltaTime <= 0.0f) return;
-    const Vec3 motion = animator->velocity();
-    const Vec3 heading = walker->desiredVelocity();
-    const float pace = magnitude(Vec3(motion.x, 0.0f, motion.z));
-    walker->setVelocity(normalizeOrZero(Vec3(heading.x, 0.0f, heading.z)) * pace);
+    brain::applyRootMotionToAgent(*animator, *walker);
 }
 
 // ---- turning -------------------------------------------------------------------------------------

@@ -7,11 +7,11 @@
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/ai/kx_ai_shared.h"
 #include "gameplay/ai/kx_waypoints_route.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/vehicles/kx_vehicle.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace kx {
@@ -24,7 +24,6 @@ constexpr float kAimHeight = 1.6f;        // metres above a target's node for di
 constexpr float kSightHeight = 0.5f;      // metres above a target's node that the sight ray aims at
 constexpr float kSightRayInterval = 0.1f; // seconds between two sight rays
 constexpr float kAlarmMemory = 15.0f;     // seconds within which a noise continues the last alarm
-constexpr float kWaitVariation = 0.75f;   // a wait lies within +-75 % of timeToWait
 constexpr float kNoPathDistance = 999.0f; // a remaining distance above this means no path is known
 
 // Set once and destroyed (or never set): a handle that held something and reads empty now.
@@ -307,8 +306,7 @@ void KxAIController::SetWaypoint(Vec3 Pos) {
 }
 
 float KxAIController::randomisedWait() {
-    const float spread = kWaitVariation * timeToWait;
-    return timeToWait + random().range(-spread, spread);
+    return brain::randomisedWait(random(), timeToWait);
 }
 
 void KxAIController::SetTimeToWait() {
@@ -318,26 +316,8 @@ void KxAIController::SetTimeToWait() {
 // Loop, tower defence (stays on the last, which ends the path) or ping-pong. A route of one
 // waypoint stays on it in every mode.
 int KxAIController::nextWaypointIndex() {
-    const int n = static_cast<int>(waypoints.size());
-    const int i = std::clamp(actualWaypoint, 0, n - 1);
-    if (n == 1) {
-        if (towerDefenseAI) pathEnded = true;
-        return 0;
-    }
-    if (towerDefenseAI) {
-        if (i < n - 1) return i + 1;
-        pathEnded = true;
-        return i;
-    }
-    if (!waypointPingPong) return i < n - 1 ? i + 1 : 0;
-    if (!inverseDirection) {
-        if (i < n - 1) return i + 1;
-        inverseDirection = true;
-        return i - 1;
-    }
-    if (i > 0) return i - 1;
-    inverseDirection = false;
-    return 1;
+    return brain::nextWaypointIndex(static_cast<int>(waypoints.size()), actualWaypoint, towerDefenseAI,
+                                    waypointPingPong, inverseDirection, pathEnded);
 }
 
 void KxAIController::ChangeWaytpoint() {

@@ -3,6 +3,7 @@
 
 #include "engine/scene/world.h"
 #include "gameplay/ai/kx_ai_controller.h"
+#include "gameplay/ai/kx_ai_shared.h"
 #include "gameplay/characters/kx_character.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@ using namespace engine;
 namespace {
 
 constexpr float kSensorHeight = 1.6f;         // metres above the model without a sensor node
-constexpr float kWaypointReached = 1.0f;      // metres of path left at which a waypoint is reached
-constexpr float kWaypointSlowDown = 2.0f;     // metres of path left from which the walk slows down
 constexpr float kTowerPathReached = 1.5f;     // metres of path left at which a tower-path waypoint is passed
 constexpr float kTowerApproach = 0.8f;        // fraction of attackDistance at which the tower is attacked
 constexpr float kNoiseReached = 2.0f;         // metres from the noise at which the walk there ends
@@ -167,23 +166,12 @@ void KxAIController::ApplyState() {
 void KxAIController::patrolWalk() {
     const NavAgent* walker = agent.get();
     if (!walker) return;
-    const float r = walker->remainingDistance();
-    if (!waiting) {
-        if (r >= kWaypointReached) {
-            MoveForward(r >= kWaypointSlowDown ? normalSpeed : aimingSpeed, finalGoal);
-            return;
-        }
-        if (waitTimer >= actualTimeToWait) {
-            ChangeWaytpoint();
-            return;
-        }
-        waiting = true;
-    }
-    StopMovement();
-    if (waitTimer < actualTimeToWait)
-        waitTimer += time().deltaTime;
-    else
-        ChangeWaytpoint();
+    const brain::PatrolStep step =
+        brain::patrolStep(walker->remainingDistance(), waiting, waitTimer, actualTimeToWait, time().deltaTime,
+                          normalSpeed, aimingSpeed);
+    if (step.walk) MoveForward(step.walkSpeed, finalGoal);
+    if (step.stop) StopMovement();
+    if (step.nextWaypoint) ChangeWaytpoint();
 }
 
 void KxAIController::towerDefenseWalk() {

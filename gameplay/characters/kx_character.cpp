@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/actors/kx_vitals.h"
 #include "gameplay/ai/kx_ai_controller.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/characters/kx_character_controller.h"
@@ -167,12 +168,10 @@ void KxCharacter::chooseAnimController(bool usesRootMotion) {
 
 void KxCharacter::FootStep(std::string stepType) {
     if (stepType != "Rifle" && !stepType.empty()) return;
-    if (Footsteps.empty()) return;
-    const float now = static_cast<float>(time().time);
-    if (now < LastFootStepTime + FootStepsRate) return;
-    const std::string& clip = Footsteps.size() > 1
-                                  ? Footsteps[random().range(0, static_cast<int>(Footsteps.size()))]
-                                  : Footsteps.front();
+    const std::string* due = vitals::dueFootstep(Footsteps, static_cast<float>(time().time), FootStepsRate,
+                                                 LastFootStepTime, random());
+    if (!due) return;
+    const std::string& clip = *due;
     float volume = 1.0f;
     if (Animator* animator = charAnimator.get())
         volume = animator->getFloat("Speed") * GeneralFootStepsVolume;
@@ -183,7 +182,6 @@ void KxCharacter::FootStep(std::string stepType) {
     }
     if (AudioSource* source = Audio.get()) source->playOneShot(clip, volume);
     actualNoise = volume * 10.0f;
-    LastFootStepTime = now;
 }
 
 void KxCharacter::RollSound(std::string SFX) {

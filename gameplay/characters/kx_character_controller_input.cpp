@@ -17,6 +17,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/characters/kx_yaw_turn.h"
 #include "gameplay/game/button_click.h"
 #include "gameplay/game/kx_control_map.h"
 #include "gameplay/game/kx_player_settings.h"
@@ -76,12 +77,6 @@ bool buttonHeld(const ObjectRef& button) {
     const SceneObject* object = button.get();
     const ButtonClick* click = object ? object->getComponent<ButtonClick>() : nullptr;
     return click && click->ButtonStatus;
-}
-
-// Turns `body` toward `rotation` by `fraction`, keeping only the yaw.
-void turnYawToward(Node& body, const Quat& rotation, float fraction) {
-    const Quat turned = slerp(body.rotation(), rotation, fraction);
-    body.setRotation(fromEuler(0.0f, toEuler(turned).y, 0.0f));
 }
 
 void setLaserSight(KxWeapon* weapon, bool on) {

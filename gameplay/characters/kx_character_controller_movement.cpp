@@ -8,10 +8,8 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/characters/kx_character_motion.h"
 #include "gameplay/weapons/kx_weapon.h"
-
-#include <array>
-#include <string_view>
 
 namespace kx {
 
@@ -19,25 +17,10 @@ using namespace engine;
 
 namespace {
 
-// Least time between two jump requests, seconds.
-constexpr float kJumpInterval = 0.2f;
-// The ground ray starts this far above the model's feet, metres.
-constexpr float kGroundRayLift = 0.1f;
-// Ground ray length right after a jump and while rising, metres.
-constexpr float kJumpGroundCheckDistance = 0.025f;
-constexpr float kRisingGroundCheckDistance = 0.01f;
-// The crouched capsule's height and centre are the standing ones divided by this.
-constexpr float kCrouchShrink = 1.5f;
 // Aiming moves at the move vector's length times this (in m/s for a unit move).
 constexpr float kAimMoveFactor = 1.2f;
-// Sprinting needs at least this much stick.
-constexpr float kSprintMinMove = 0.2f;
 // The "Speed" parameter while sprinting.
 constexpr float kSprintAnimSpeed = 2.0f;
-
-// Base-layer states from which a jump may start.
-constexpr std::array<std::string_view, 5> kJumpableStates = {
-    "Grounded", "Grounded_Unarmed", "Aiming", "Grounded_Armed_Crouch", "Grounded_Unarmed_Crouch"};
 
 Vec3 flat(const Vec3& v) {
     return Vec3(v.x, 0.0f, v.z);
@@ -77,7 +60,7 @@ void KxCharacterController::crouchInput(bool held, float& h, float& v) {
 void KxCharacterController::jumpInput(bool rollHeld) {
     if (!rollHeld || Rolling || m_Jump || UsingObject || crouch) return;
     const float now = static_cast<float>(time().time);
-    if (now < lastJump + kJumpInterval) return;
+    if (now < lastJump + motion::kJumpInterval) return;
     if (!m_IsGrounded || !b_canJump || evadeAction != EAction::Jump) return;
     Animator* animator = charAnimator.get();
     if (animator && animator->getCurrentStateInfo(0).isName("JumpEnd")) return;
@@ -126,9 +109,8 @@ void KxCharacterController::moveWithInput(float h, float v) {
 
 void KxCharacterController::sprintInput(bool sprintHeld) {
     KxCharacter* owner = character.get();
-    const bool hasStamina = owner && owner->ActualStamina > 0.0f;
-    Sprinting = sprintHeld && !Rolling && !Jumping && magnitude(m_Move) >= kSprintMinMove && !UsingObject &&
-                !crouch && hasStamina;
+    Sprinting = motion::canSprint(sprintHeld, Rolling, Jumping, magnitude(m_Move), UsingObject, crouch,
+                                  owner ? owner->ActualStamina : 0.0f);
     if (alwaysAim) {
         Aiming = !Sprinting;
         if (Animator* animator = charAnimator.get()) animator->setBool("Aiming", Aiming);
@@ -166,11 +148,7 @@ void KxCharacterController::groundTest() {
     const SceneObject* body = model();
     const PhysicsWorld* physics = world().findSystem<PhysicsWorld>();
     bool hit = false;
-    if (body && physics) {
-        // The model's own capsule contains the ray's origin and so is never reported.
-        const Ray ray{body->node().position() + kUp * kGroundRayLift, kDown};
-        hit = physics->raycast(ray, m_GroundCheckDistance).has_value();
-    }
+    if (body && physics) hit = motion::groundBelow(*physics, body->node(), m_GroundCheckDistance);
     m_IsGrounded = hit;
     setRelayRootMotion(hit);
 }
@@ -186,34 +164,25 @@ void KxCharacterController::groundedStep(bool crouchHeld, bool jump) {
     rigidBody->setVelocity(direction * m_JumpPower);
     m_IsGrounded = false;
     setRelayRootMotion(false);
-    m_GroundCheckDistance = kJumpGroundCheckDistance;
+    m_GroundCheckDistance = motion::kJumpGroundCheckDistance;
 }
 
 void KxCharacterController::airborneStep() {
     // The extra gravity itself is applied per physics step (fixedUpdate).
     airborne_ = true;
-    // Only rising keeps the short ray: a body that came to rest (vertical velocity exactly 0)
-    // must find the ground again.
-    m_GroundCheckDistance = bodyVelocity().y > 0.0f ? kRisingGroundCheckDistance : m_OrigGroundCheckDistance;
+    m_GroundCheckDistance = motion::airborneGroundCheckDistance(bodyVelocity().y, m_OrigGroundCheckDistance);
 }
 
 void KxCharacterController::fixedUpdate() {
     if (!airborne_) return;
     RigidBody* rigidBody = modelBody();
     const PhysicsWorld* physics = world().findSystem<PhysicsWorld>();
-    if (!rigidBody || rigidBody->isKinematic() || !physics) return;
-    // Acceleration, so that the total is m_GravityMultiplier times gravity whatever the mass.
-    rigidBody->addForce(physics->gravity() * (m_GravityMultiplier - 1.0f), ForceMode::Acceleration);
+    if (!rigidBody || !physics) return;
+    motion::addAirborneGravity(*rigidBody, *physics, m_GravityMultiplier);
 }
 
 bool KxCharacterController::inJumpableState() const {
-    const Animator* animator = charAnimator.get();
-    if (!animator) return false;
-    const AnimatorStateInfo state = animator->getCurrentStateInfo(0);
-    for (std::string_view name : kJumpableStates) {
-        if (state.isName(name)) return true;
-    }
-    return false;
+    return motion::inJumpableState(charAnimator.get());
 }
 
 // ---- crouching -----------------------------------------------------------------------------
@@ -221,26 +190,8 @@ bool KxCharacterController::inJumpableState() const {
 void KxCharacterController::crouchCapsuleStep(bool crouchHeld) {
     CapsuleCollider* capsule = m_Capsule.get();
     if (!capsule) return;
-    if (m_IsGrounded && crouchHeld) {
-        if (!capsuleShrunk_) {
-            capsule->height /= kCrouchShrink;
-            capsule->center /= kCrouchShrink;
-            capsuleShrunk_ = true;
-        }
-        m_Crouching = true;
-        return;
-    }
-    // Standing up wanted, or airborne: only where there is room above.
-    if (headroomBlocked()) {
-        m_Crouching = true;
-        return;
-    }
-    if (capsuleShrunk_) {
-        capsule->height = m_CapsuleHeight;
-        capsule->center = m_CapsuleCenter;
-        capsuleShrunk_ = false;
-    }
-    m_Crouching = false;
+    m_Crouching = motion::crouchCapsuleStep({*capsule, m_CapsuleHeight, m_CapsuleCenter, capsuleShrunk_},
+                                            m_IsGrounded, crouchHeld, [this] { return headroomBlocked(); });
 }
 
 void KxCharacterController::headroomStep() {
@@ -254,11 +205,7 @@ bool KxCharacterController::headroomBlocked() const {
     const SceneObject* body = model();
     const PhysicsWorld* physics = world().findSystem<PhysicsWorld>();
     if (!capsule || !body || !physics) return false;
-    // A sphere of half the capsule's radius from just above the feet up to the standing
-    // height. The model's own capsule overlaps it at the start and is not reported.
-    const float radius = capsule->radius * k_Half;
-    const Ray ray{body->node().position() + kUp * radius, kUp};
-    return physics->sphereCast(ray, radius, m_CapsuleHeight - radius).has_value();
+    return motion::headroomBlocked(*physics, body->node(), *capsule, m_CapsuleHeight);
 }
 
 // ---- animator and the move itself ------------------------------------------------------------
@@ -320,9 +267,8 @@ void KxCharacterController::onAnimatorMove() {
     RigidBody* rigidBody = modelBody();
     const float dt = time().deltaTime;
     if (!animator || !rigidBody || !m_IsGrounded || dt <= 0.0f) return;
-    Vec3 velocity = animator->deltaPosition() * m_MoveSpeedMultiplier / dt;
-    velocity.y = rigidBody->velocity().y;
-    rigidBody->setVelocity(velocity);
+    rigidBody->setVelocity(motion::rootMotionVelocity(animator->deltaPosition(), m_MoveSpeedMultiplier, dt,
+                                                      rigidBody->velocity().y));
 }
 
 // ---- other operations ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
+#include "gameplay/characters/kx_weapon_slots.h"
 #include "gameplay/game/kx_player_info.h"
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/game/kx_weapon_list.h"
@@ -16,14 +17,7 @@ namespace kx {
 
 using namespace engine;
 
-namespace {
-
-// The record's per-player index, or -1 for player numbers outside 1 to 4.
-int recordSlot(int playerNumber) {
-    return playerNumber >= 1 && playerNumber <= KxPlayerInfo::kPlayerSlots ? playerNumber - 1 : -1;
-}
-
-} // namespace
+using slots::recordSlot;
 
 void KxCharacterController::startPlayerRecord() {
     const KxPlayerSettings* settings = playerSettings.get();
@@ -103,17 +97,7 @@ void KxCharacterController::writeWeapons(KxPlayerInfo& record) const {
     std::optional<KxPlayerInfo::WeaponArrays> arrays = record.weaponArrays(playerNmb);
     const KxCharacterInventory* inventory = characterInventory.get();
     if (!arrays || !inventory) return;
-    const size_t slots = inventory->Weapon.size();
-    arrays->types.assign(slots, 0);
-    arrays->bullets.assign(slots, 0);
-    arrays->clips.assign(slots, 0);
-    for (size_t i = 0; i < slots; ++i) {
-        const KxWeapon* weapon = inventory->Weapon[i].get();
-        if (!weapon) continue;
-        if (i < inventory->actualWeaponTypes.size()) arrays->types[i] = inventory->actualWeaponTypes[i];
-        arrays->bullets[i] = weapon->ActualBullets;
-        arrays->clips[i] = weapon->ActualClips;
-    }
+    slots::writeWeaponRecord(inventory->Weapon, inventory->actualWeaponTypes, *arrays);
 }
 
 } // namespace kx

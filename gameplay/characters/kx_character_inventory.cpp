@@ -10,6 +10,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_ik.h"
+#include "gameplay/characters/kx_weapon_slots.h"
 #include "gameplay/game/kx_player_info.h"
 #include "gameplay/game/kx_weapon_list.h"
 #include "gameplay/weapons/kx_bullet.h"
@@ -33,21 +34,8 @@ template <class T> T* hudWidget(const ObjectRef& holder) {
     return object ? object->getComponentInChildren<T>(true) : nullptr;
 }
 
-// The layer's index, or -1 when the controller has no such layer (no warning: optional layers).
-int optionalLayer(const Animator& animator, std::string_view name) {
-    for (int i = 0; i < animator.layerCount(); ++i) {
-        if (animator.getLayerName(i) == name) return i;
-    }
-    return -1;
-}
-
 void hideLaserSight(KxWeapon& weapon) {
     if (Renderer* sight = weapon.LaserSight.get()) sight->setEnabled(false);
-}
-
-// A weapon with unlimited clips (-1) always has one left.
-bool hasClipsLeft(const KxWeapon& weapon) {
-    return weapon.Clips == -1 || weapon.ActualClips > 0;
 }
 
 } // namespace
@@ -166,21 +154,11 @@ void KxCharacterInventory::initializeCommon(const std::vector<TemplateRef>& cata
 // ---- weapons -------------------------------------------------------------------------------
 
 int KxCharacterInventory::catalogueIndexOf(const TemplateRef& weaponTemplate) const {
-    const SceneObject* wanted = weaponTemplate.get();
-    if (!wanted) return -1;
-    for (size_t i = 0; i < WeaponList.size(); ++i) {
-        if (const SceneObject* entry = WeaponList[i].get(); entry && entry->name() == wanted->name()) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return slots::catalogueIndexOf(WeaponList, weaponTemplate);
 }
 
 int KxCharacterInventory::firstEmptySlot() const {
-    for (size_t i = 0; i < Weapon.size(); ++i) {
-        if (!Weapon[i]) return static_cast<int>(i);
-    }
-    return -1;
+    return slots::firstEmpty(Weapon);
 }
 
 void KxCharacterInventory::InstantiateWeapons(const SavedAmmunition* saved) {
@@ -212,15 +190,7 @@ void KxCharacterInventory::LoadBulletsAndClipsState(int slot, const SavedAmmunit
 
 // A copy of `weapon` at the right-hand node (the actor object when the model has none), as its child.
 SceneObject* KxCharacterInventory::spawnInRightHand(const TemplateRef& weapon, const char* name) {
-    SceneObject* hand = WeaponR.get();
-    Node& place = hand ? hand->node() : node();
-    InstantiateOptions options;
-    options.parent = hand ? hand : &object();
-    options.position = place.position();
-    options.rotation = place.rotation();
-    options.name = name;
-    options.keepWorldPose = true;
-    return world().instantiate(weapon, options);
+    return slots::spawnInHand(world(), weapon, WeaponR.get(), object(), name);
 }
 
 int KxCharacterInventory::PickupWeapon(int WeaponType) {
@@ -286,14 +256,10 @@ void KxCharacterInventory::ChangeToWeapon(int weaponInt) {
 
 void KxCharacterInventory::ChangeWeapon() {
     lastWeaponChange = static_cast<float>(time().time);
-    const int slots = static_cast<int>(Weapon.size());
-    for (int step = 1; step <= slots; ++step) {
-        const int slot = (ActiveWeapon + step) % slots;
-        if (!Weapon[slot]) continue;
-        selectSlot(slot); // with one weapon this re-selects it
-        updateWeaponPicture();
-        return;
-    }
+    const int slot = slots::nextOccupied(Weapon, ActiveWeapon);
+    if (slot < 0) return;
+    selectSlot(slot); // with one weapon this re-selects it
+    updateWeaponPicture();
 }
 
 void KxCharacterInventory::InitializeWeapons() {
@@ -363,26 +329,7 @@ void KxCharacterInventory::applyWeaponArmIK(KxWeapon& weapon) {
 }
 
 void KxCharacterInventory::applyWeaponLayers(const KxWeapon& weapon) {
-    Animator* animator = charAnimator.get();
-    if (!animator) return;
-    setLayerWeight("PistolLyr", 0.0f);
-    setLayerWeight("PistolActions", 0.0f);
-    switch (weapon.Type) {
-    case KxWeapon::WT::Pistol:
-        setLayerWeight("PistolLyr", 1.0f);
-        setLayerWeight("PistolActions", 1.0f);
-        animator->setBool("Armed", true);
-        break;
-    case KxWeapon::WT::Rifle:
-    case KxWeapon::WT::Laser:
-        animator->setBool("Armed", true);
-        break;
-    case KxWeapon::WT::Melee:
-        animator->setBool("Armed", false);
-        break;
-    default:
-        break; // minigun and rocket launcher keep the current state
-    }
+    if (Animator* animator = charAnimator.get()) slots::applyWeaponLayers(*animator, weapon.Type);
 }
 
 void KxCharacterInventory::applyAIWeapon(KxWeapon& weapon) {
@@ -391,13 +338,6 @@ void KxCharacterInventory::applyAIWeapon(KxWeapon& weapon) {
     weapon.AIFriendlyWeapon = owner && owner->type == KxActor::CHT::friendlyAI;
     hideLaserSight(weapon);
     FireRateTimer = weapon.FireRate;
-}
-
-void KxCharacterInventory::setLayerWeight(const char* layer, float weight) {
-    Animator* animator = charAnimator.get();
-    if (!animator) return;
-    if (const int index = optionalLayer(*animator, layer); index >= 0)
-        animator->setLayerWeight(index, weight);
 }
 
 void KxCharacterInventory::InstantiateMeleeWeapon() {
@@ -434,25 +374,8 @@ void KxCharacterInventory::EquipWeapon(bool bArmed) {
     updateWeaponPicture();
     actualWeapon = weapon;
 
-    KxCharacterIK* ik = CharacterIKController.get();
-    if (drawing) {
-        if (weapon->Type == KxWeapon::WT::Pistol) {
-            setLayerWeight("PistolLyr", 1.0f);
-            setLayerWeight("PistolActions", 1.0f);
-            setLayerWeight("RifleActions", 0.0f);
-        } else if (weapon->Type == KxWeapon::WT::Rifle) {
-            setLayerWeight("PistolLyr", 0.0f);
-            setLayerWeight("PistolActions", 0.0f);
-            setLayerWeight("RifleActions", 1.0f);
-        }
-        setLayerWeight("PartialActions", 1.0f);
-        if (ik) ik->setEnabled(true);
-    } else {
-        for (const char* layer : {"PistolLyr", "PistolActions", "RifleActions", "PartialActions"}) {
-            setLayerWeight(layer, 0.0f);
-        }
-        if (ik) ik->setEnabled(false);
-    }
+    if (animator) slots::applyDrawnLayers(*animator, drawing ? weapon : nullptr);
+    if (KxCharacterIK* ik = CharacterIKController.get()) ik->setEnabled(drawing);
     EnableArmIK(drawing);
 }
 
@@ -471,7 +394,8 @@ void KxCharacterInventory::EnableArmIK(bool active) {
 
 void KxCharacterInventory::WeaponReload() {
     KxWeapon* weapon = activeSlotWeapon();
-    if (!weapon || weapon->ActualBullets >= weapon->Bullets || weapon->Reloading || !hasClipsLeft(*weapon))
+    if (!weapon || weapon->ActualBullets >= weapon->Bullets || weapon->Reloading ||
+        !slots::hasClipsLeft(*weapon))
         return;
     hideLaserSight(*weapon);
     if (AIInventory) {
@@ -527,32 +451,41 @@ void KxCharacterInventory::ThrowG() {
     if (!grenadesPrefab || !body || grenadesCount <= 0) return;
     const SceneObject* hand = WeaponL.get();
     const Node& modelNode = body->node();
-    InstantiateOptions options;
-    options.position = hand ? hand->node().position() : modelNode.position();
-    options.rotation = lookRotation(modelNode.forward());
-    SceneObject* grenade = world().instantiate(grenadesPrefab, options);
-    if (!grenade) return;
-    KxBullet* bullet = grenade->getComponent<KxBullet>();
-    if (bullet) {
-        if (KxCharacter* owner = character.get()) bullet->team = owner->team;
-        // The thrower's camera shakes when the grenade goes off.
-        const KxCharacterController* controller = charController.get();
-        if (const KxTopDownCamera* camera = controller ? controller->CamScript.get() : nullptr)
-            bullet->playerCamera = camera->object().ref();
-    }
     const SceneObject* aim = aimPoint();
     const Vec3 aimPosition = aim ? aim->node().position() : Vec3(0.0f);
-    const Vec3 force = grenadeThrowForce(grenadeThrow, modelNode.position(), modelNode.forward(),
-                                         aim ? &aimPosition : nullptr, bullet ? bullet->BulletSpeed : 1.0f,
-                                         ThrowGrenadeMaxForce);
+    const KxCharacter* owner = character.get();
+    SceneObject* grenade = launchGrenade(
+        world(), grenadesPrefab, hand ? hand->node().position() : modelNode.position(), modelNode,
+        grenadeThrow, aim ? &aimPosition : nullptr, owner ? owner->team : 0, ThrowGrenadeMaxForce);
+    if (!grenade) return;
+    // The thrower's camera shakes when the grenade goes off.
+    const KxCharacterController* controller = charController.get();
+    KxBullet* bullet = grenade->getComponent<KxBullet>();
+    const KxTopDownCamera* camera = controller ? controller->CamScript.get() : nullptr;
+    if (bullet && camera) bullet->playerCamera = camera->object().ref();
+    grenadesCount -= 1;
+    showGrenadeCount();
+}
+
+SceneObject* KxCharacterInventory::launchGrenade(World& world, const TemplateRef& grenadePrefab,
+                                                 const Vec3& from, const Node& thrower, ThrowWay way,
+                                                 const Vec3* aimPoint, int team, float maxForce) {
+    InstantiateOptions options;
+    options.position = from;
+    options.rotation = lookRotation(thrower.forward());
+    SceneObject* grenade = world.instantiate(grenadePrefab, options);
+    if (!grenade) return nullptr;
+    KxBullet* bullet = grenade->getComponent<KxBullet>();
+    if (bullet) bullet->team = team;
+    const Vec3 force = grenadeThrowForce(way, thrower.position(), thrower.forward(), aimPoint,
+                                         bullet ? bullet->BulletSpeed : 1.0f, maxForce);
     if (RigidBody* rigidBody = grenade->getComponent<RigidBody>()) {
         rigidBody->addForce(force, ForceMode::Force);
         // The spin is the grenade's forward taken in its own frame.
         const Quat rotation = grenade->node().rotation();
         rigidBody->addTorque(rotation * (grenade->node().forward() * kGrenadeSpin), ForceMode::Impulse);
     }
-    grenadesCount -= 1;
-    showGrenadeCount();
+    return grenade;
 }
 
 void KxCharacterInventory::EndThrow() {
@@ -597,22 +530,7 @@ void KxCharacterInventory::EndPickup() {
 }
 
 void KxCharacterInventory::PickupKey(int KeyType) {
-    switch (KeyType) {
-    case 0:
-        ++BlueKeys;
-        break;
-    case 1:
-        ++YellowKeys;
-        break;
-    case 2:
-        ++RedKeys;
-        break;
-    case 3:
-        ++FullKeys;
-        break;
-    default:
-        break;
-    }
+    slots::addKey(KeyType, BlueKeys, YellowKeys, RedKeys, FullKeys);
 }
 
 // ---- weapon-arm aim ------------------------------------------------------------------------
@@ -633,17 +551,20 @@ void KxCharacterInventory::lateUpdate() {
 
 // ---- helpers -------------------------------------------------------------------------------
 
+void KxCharacterInventory::restoreFullHealth() {
+    if (KxCharacter* owner = character.get()) owner->SetHealth(owner->Health);
+}
+
+KxWeapon* KxCharacterInventory::weaponInSlot(int slot) const {
+    return slots::weaponIn(Weapon, slot);
+}
+
 KxWeapon* KxCharacterInventory::activeSlotWeapon() const {
-    if (ActiveWeapon < 0 || ActiveWeapon >= static_cast<int>(Weapon.size())) return nullptr;
-    return Weapon[ActiveWeapon].get();
+    return slots::weaponIn(Weapon, ActiveWeapon);
 }
 
 std::vector<KxWeapon*> KxCharacterInventory::slotWeapons() const {
-    std::vector<KxWeapon*> out;
-    for (const Ref<KxWeapon>& slot : Weapon) {
-        if (KxWeapon* weapon = slot.get()) out.push_back(weapon);
-    }
-    return out;
+    return slots::occupied(Weapon);
 }
 
 void KxCharacterInventory::updateWeaponPicture() {

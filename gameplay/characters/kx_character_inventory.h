@@ -12,6 +12,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/scene/component.h"
+#include "gameplay/pickups/kx_pickup_taker.h"
 #include "gameplay/weapons/kx_weapon.h"
 
 #include <optional>
@@ -28,7 +29,8 @@ class KxCharacterController;
 class KxCharacterIK;
 class KxWeaponList;
 
-class KxCharacterInventory : public engine::Reflect<KxCharacterInventory, engine::Component> {
+class KxCharacterInventory : public engine::Reflect<KxCharacterInventory, engine::Component>,
+                             public KxPickupTaker {
 public:
     static constexpr const char* kTypeName = "KxCharacterInventory";
     static void describe(engine::TypeBuilder<KxCharacterInventory>& t);
@@ -105,7 +107,7 @@ public:
     // Spawns catalogue entry `WeaponType` into the first empty slot, or in place of the
     // active weapon when every slot is full. Returns the slot filled, or -1 when the type is
     // not in the catalogue (logged) or the inventory has no slots.
-    int PickupWeapon(int WeaponType);
+    int PickupWeapon(int WeaponType) override;
     void ChangeToWeapon(int weaponInt);
     // The switch input: the next occupied slot after the active one, wrapping around.
     void ChangeWeapon();
@@ -126,14 +128,24 @@ public:
     void EndThrow(); // the throw animation's end event
     void PickupItem();
     void EndPickup();
-    void LoadGrenades(int quantity);
-    void PickupKey(int KeyType);
+    void LoadGrenades(int quantity) override;
+    void PickupKey(int KeyType) override;
+    void restoreFullHealth() override; // the character's health back to its maximum
+    KxWeapon* weaponInSlot(int slot) const override;
 
     // The throw vector of a grenade (see ThrowG). Without an aim point the vector goes along
     // the model's forward direction and is not scaled by distance.
     static engine::Vec3 grenadeThrowForce(ThrowWay way, const engine::Vec3& modelPosition,
                                           const engine::Vec3& modelForward, const engine::Vec3* aimPoint,
                                           float bulletSpeed, float maxForce);
+
+    // Throws a copy of `grenadePrefab` from `from`, facing along `thrower`'s forward direction, with
+    // the throw vector above and a spin; the grenade's projectile takes `team`. Returns the
+    // grenade, null when none could be made.
+    static engine::SceneObject* launchGrenade(engine::World& world, const engine::TemplateRef& grenadePrefab,
+                                              const engine::Vec3& from, const engine::Node& thrower,
+                                              ThrowWay way, const engine::Vec3* aimPoint, int team,
+                                              float maxForce);
 
     // ---- queries and guarded steps for the controllers -----------------------------------
     bool armIKEnabled() const { return armIKEnabled_; } // the last state EnableArmIK asked for
@@ -161,7 +173,6 @@ private:
     void applyWeaponArmIK(KxWeapon& weapon);
     void applyWeaponLayers(const KxWeapon& weapon);
     void applyAIWeapon(KxWeapon& weapon);
-    void setLayerWeight(const char* layer, float weight);
     void updateWeaponPicture();
     void showGrenadeCount();
     void setQuickReloadPanelVisible(bool visible);

@@ -1,6 +1,5 @@
 #include "gameplay/pickups/kx_pickup_ammo.h"
 
-#include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/weapons/kx_weapon.h"
 
 #include <array>
@@ -55,10 +54,8 @@ void KxPickupAmmo::SetName() {
     itemName = std::string(ammoName(LoadType)) + " Ammo";
 }
 
-void KxPickupAmmo::applyEffect(KxCharacterInventory& inventory, int ActiveWeapon) {
-    const bool inSlots = ActiveWeapon >= 0 && ActiveWeapon < static_cast<int>(inventory.Weapon.size());
-    if (KxWeapon* weapon = inSlots ? inventory.Weapon[ActiveWeapon].get() : nullptr)
-        weapon->LoadAmmo(static_cast<int>(LoadType));
+void KxPickupAmmo::applyEffect(KxPickupTaker& inventory, int ActiveWeapon) {
+    if (KxWeapon* weapon = inventory.weaponInSlot(ActiveWeapon)) weapon->LoadAmmo(static_cast<int>(LoadType));
 }
 
 } // namespace kx

@@ -1,7 +1,5 @@
 #include "gameplay/pickups/kx_pickup_grenades.h"
 
-#include "gameplay/characters/kx_character_inventory.h"
-
 #include <string>
 
 namespace kx {
@@ -14,7 +12,7 @@ void KxPickupGrenades::SetName() {
     itemName = "Grenades x" + std::to_string(quantity);
 }
 
-void KxPickupGrenades::applyEffect(KxCharacterInventory& inventory, int) {
+void KxPickupGrenades::applyEffect(KxPickupTaker& inventory, int) {
     inventory.LoadGrenades(quantity);
 }
 

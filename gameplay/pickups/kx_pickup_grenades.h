@@ -16,7 +16,7 @@ public:
     void SetName() override;
 
 protected:
-    void applyEffect(KxCharacterInventory& inventory, int ActiveWeapon) override;
+    void applyEffect(KxPickupTaker& inventory, int ActiveWeapon) override;
 };
 
 } // namespace kx

@@ -1,7 +1,5 @@
 #include "gameplay/pickups/kx_pickup_key.h"
 
-#include "gameplay/characters/kx_character_inventory.h"
-
 #include <array>
 
 namespace kx {
@@ -18,7 +16,7 @@ void KxPickupKey::SetName() {
     itemName = kKeyNames[static_cast<size_t>(KeyType)];
 }
 
-void KxPickupKey::applyEffect(KxCharacterInventory& inventory, int) {
+void KxPickupKey::applyEffect(KxPickupTaker& inventory, int) {
     inventory.PickupKey(static_cast<int>(KeyType));
 }
 

@@ -5,7 +5,6 @@
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/characters/kx_character.h"
-#include "gameplay/characters/kx_character_inventory.h"
 
 namespace kx {
 
@@ -101,7 +100,11 @@ void KxPickupObject::notePlayer(Collider& other) {
         activeColor = true;
         ChangeColor();
     }
-    if (const KxCharacter* character = KxActorUtils::characterOf(touching)) Player = character->objectRef();
+    if (const KxCharacter* character = KxActorUtils::characterOf(touching)) {
+        Player = character->objectRef();
+    } else if (touching.getComponent<KxPickupTaker>()) {
+        Player = touching.ref();
+    }
 }
 
 // Either player leaving clears the taker until the next contact step records one again.
@@ -119,7 +122,7 @@ void KxPickupObject::onTriggerExit(Collider& other) {
 
 void KxPickupObject::PickupObjectNow(int ActiveWeapon) {
     if (taken_) return;
-    KxCharacterInventory* inventory = takerInventory();
+    KxPickupTaker* inventory = takerInventory();
     if (!inventory) return;
     taken_ = true;
     applyEffect(*inventory, ActiveWeapon);
@@ -128,11 +131,11 @@ void KxPickupObject::PickupObjectNow(int ActiveWeapon) {
     world().destroy(object());
 }
 
-void KxPickupObject::applyEffect(KxCharacterInventory&, int) {}
+void KxPickupObject::applyEffect(KxPickupTaker&, int) {}
 
-KxCharacterInventory* KxPickupObject::takerInventory() const {
+KxPickupTaker* KxPickupObject::takerInventory() const {
     const SceneObject* taker = Player.get();
-    return taker ? taker->getComponent<KxCharacterInventory>() : nullptr;
+    return taker ? taker->getComponent<KxPickupTaker>() : nullptr;
 }
 
 } // namespace kx

@@ -9,21 +9,21 @@
 //
 // A pickup is taken once: a second "PickupObjectNow" before the end-of-frame destruction is
 // ignored. A take with nobody recorded in the trigger is refused and leaves the pickup in place.
-// The taker is recorded from the first contact step (enter as well as stay), so a take that
+// The taker (the actor object of a character, or the older single-object character itself) is
+// recorded from the first contact step (enter as well as stay), so a take that
 // arrives in the same step as the contact reaches a recorded taker whatever the contact order.
 
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
 #include "engine/ui/world_text.h"
 #include "gameplay/game/kx_player_settings.h"
+#include "gameplay/pickups/kx_pickup_taker.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kx {
-
-class KxCharacterInventory;
 
 class KxPickupObject : public engine::Reflect<KxPickupObject, engine::Component> {
 public:
@@ -59,7 +59,7 @@ public:
 
 protected:
     // The kind's effect on the taker's inventory; ActiveWeapon is the taker's active slot.
-    virtual void applyEffect(KxCharacterInventory& inventory, int ActiveWeapon);
+    virtual void applyEffect(KxPickupTaker& inventory, int ActiveWeapon);
 
 private:
     void setUpSelector();
@@ -67,7 +67,7 @@ private:
     void setTextVisible(bool visible);
     void notePlayer(engine::Collider& other);
     engine::WorldText* findText() const;
-    KxCharacterInventory* takerInventory() const;
+    KxPickupTaker* takerInventory() const;
 
     bool taken_ = false; // taken; the object goes at the end of the frame
 };

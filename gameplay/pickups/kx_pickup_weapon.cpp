@@ -1,7 +1,5 @@
 #include "gameplay/pickups/kx_pickup_weapon.h"
 
-#include "gameplay/characters/kx_character_inventory.h"
-
 namespace kx {
 
 void KxPickupWeapon::describe(engine::TypeBuilder<KxPickupWeapon>& t) {
@@ -15,7 +13,7 @@ void KxPickupWeapon::SetName() {
     if (type < weaponNames.size()) itemName = weaponNames[type];
 }
 
-void KxPickupWeapon::applyEffect(KxCharacterInventory& inventory, int) {
+void KxPickupWeapon::applyEffect(KxPickupTaker& inventory, int) {
     inventory.PickupWeapon(static_cast<int>(WeaponType));
 }
 

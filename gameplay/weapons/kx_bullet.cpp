@@ -11,6 +11,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/weapons/hit_targets.h"
 #include "gameplay/weapons/kx_camera_shaker.h"
+#include "gameplay/weapons/kx_message_target.h"
 #include "gameplay/world/kx_destroy_timer.h"
 
 namespace kx {
@@ -251,7 +252,10 @@ void KxBullet::explode(SceneObject* Target, const Vec3& HitNormal, const Vec3& H
         }
         if (!isActorTag(victim.tag()) && !victim.compareTag(tag::Vehicles)) continue;
         const Victim damaged = damageActor(victim);
-        if (damaged == Victim::None) continue;
+        if (damaged == Victim::None) {
+            damageMessageTarget(victim, center, true);
+            continue;
+        }
         if (damaged == Victim::Character) {
             if (RigidBody* body = collider->attachedRigidBody())
                 body->addExplosionForce(RadialForce, center, DamageRadius * 3.0f);
@@ -277,7 +281,10 @@ void KxBullet::hitPlain(SceneObject* Target, const std::string& HitTag, const Ve
         return;
     }
     if (!isActorTag(HitTag) && HitTag != tag::Vehicles) return;
-    if (damageActor(*Target) == Victim::None) return;
+    if (damageActor(*Target) == Victim::None) {
+        damageMessageTarget(*Target, node().position(), generatesBloodDamage);
+        return;
+    }
     if (generatesBloodDamage && finalTarget && finalTarget->DamageFX) {
         hit::spawnFacing(world(), finalTarget->DamageFX, HitPos, HitNormal);
         UseDefaultImpactFX = false;
@@ -304,6 +311,15 @@ KxBullet::Victim KxBullet::damageActor(SceneObject& target) {
     victim->ApplyDamage(Damage, temperatureMod, team, node().position(), generatesBloodDamage, HitForce,
                         playerNmb);
     return kind;
+}
+
+bool KxBullet::damageMessageTarget(SceneObject& target, const Vec3& position, bool withVFX) {
+    const auto* receiver = target.getComponent<KxMessageTarget>();
+    if (!receiver || !receiver->messageAlive() || receiver->messageTeam() == team) return false;
+    world().send(target, msg::PlayerTeam, team, false, this);
+    hit::sendDamageMessages(target, position, temperatureMod,
+                            withVFX ? msg::ApplyDamage : msg::ApplyDamageNoVFX, Damage, this);
+    return true;
 }
 
 bool KxBullet::isEnemyProp(const SceneObject& target) const {
@@ -361,7 +377,10 @@ void KxBullet::DestroyGrenade(Vec3 HitNormal, Vec3 HitPos, Node* /*HitTransform*
             damageDestroyableInBlast(victim, center);
             continue;
         }
-        if (!isGrenadeVictim(victim)) continue;
+        if (!isGrenadeVictim(victim)) {
+            damageMessageTarget(victim, center, true);
+            continue;
+        }
         if (RigidBody* body = collider->attachedRigidBody())
             body->addExplosionForce(RadialForce, center, DamageRadius * 3.0f);
         KxCharacter* character = victim.getComponent<KxActorUtils>()->character.get();

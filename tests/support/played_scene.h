@@ -10,11 +10,13 @@
 #include "gameplay/game/kx_game_setup.h"
 #include "support/test_world.h"
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace test {
@@ -23,12 +25,32 @@ class PlayedScene : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    // The trace goes with the test (the session still holds it open; the name is unlinked).
+    ~PlayedScene() override {
+        if (!options.tracePath.empty()) std::remove(options.tracePath.c_str());
+    }
+
     // Starts `scene` with content/input/<timeline> as its input; the log is captured, not printed.
     void play(const char* scene, const char* timeline) {
         playFrom(contentDir(), scene, contentDir() + "/input/" + timeline);
     }
     // The same from another content folder (a LinkedContent with a test's own scene or timeline).
     void playFrom(const std::string& contentRoot, const std::string& scene, const std::string& timelinePath) {
+        startSession(contentRoot, scene, timelinePath);
+        if (HasFatalFailure()) return;
+        player = character(playerName);
+        // A director spawns its players as it starts, in the first frame.
+        if (!player) {
+            session.step(kFrame);
+            player = character(playerName);
+        }
+        ASSERT_TRUE(player);
+    }
+
+    // Starts the session alone, for scenes whose player is no current character (the older
+    // top-down character is placed by hand and has no KxCharacter).
+    void startSession(const std::string& contentRoot, const std::string& scene,
+                      const std::string& timelinePath) {
         options.contentDir = contentRoot;
         options.scene = scene;
         options.inputPath = timelinePath;
@@ -37,13 +59,6 @@ protected:
         ASSERT_TRUE(session.start(options, error)) << error;
         world().log().setConsoleEnabled(false);
         world().log().startCapture();
-        player = character(playerName);
-        // A director spawns its players as it starts, in the first frame.
-        if (!player) {
-            session.step(kFrame);
-            player = character(playerName);
-        }
-        ASSERT_TRUE(player);
     }
 
     engine::World& world() { return session.world(); }
@@ -91,12 +106,14 @@ protected:
         return arguments;
     }
 
+    // Named after the test and the process, so that runs side by side (two builds' suites on one
+    // machine) never write into each other's trace.
     static std::string tracePathOfThisTest() {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(test->test_suite_name()) + "_" + test->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        return testing::TempDir() + "kx_trace_" + name + ".jsonl";
+        return testing::TempDir() + "kx_trace_" + name + "_" + std::to_string(::getpid()) + ".jsonl";
     }
 
     // The player the tests follow: placed in the scene as "Player1", or spawned by the director

@@ -1,4 +1,6 @@
 #include "engine/physics/sphere_collider.h"
+#include "gameplay/actors/kx_constants.h"
+#include "gameplay/weapons/kx_message_target.h"
 #include "gameplay/weapons/kx_weapon_laser_beam.h"
 #include "gameplay/world/kx_destroy_timer.h"
 #include "weapon_fixture.h"
@@ -13,6 +15,56 @@ using kx::KxWeapon;
 namespace {
 
 class KxBulletTest : public ::testing::Test, public test::WeaponFixture {};
+
+// An actor without a relay, as the older single-object characters are: it takes hits by the
+// damage messages and tells its team and whether it lives.
+class MessageActor : public Reflect<MessageActor, Component>, public kx::KxMessageTarget {
+public:
+    static constexpr const char* kTypeName = "TestMessageActor";
+    static void describe(TypeBuilder<MessageActor>& t) {
+        t.message(kx::msg::PlayerTeam, &MessageActor::PlayerTeam);
+        t.message(kx::msg::BulletPos, &MessageActor::BulletPos);
+        t.message(kx::msg::ApplyDamage, &MessageActor::ApplyDamage);
+    }
+    int messageTeam() const override { return team; }
+    bool messageAlive() const override { return alive; }
+    void PlayerTeam(int attacker) { attackerTeam = attacker; }
+    void BulletPos(Vec3 position) { hitAt = position; }
+    void ApplyDamage(int damage) { taken += damage; }
+    int team = 1;
+    bool alive = true;
+    int attackerTeam = -1;
+    Vec3 hitAt{0.0f};
+    int taken = 0;
+};
+
+// A projectile reaches a relay-less actor of another team by the message sequence (attacker's
+// team, hit position, damage); its own team's and a dead one are spared, as relay characters are.
+TEST_F(KxBulletTest, RelayLessActorsOfAnotherTeamTakeTheHitByMessages) {
+    registerType<MessageActor>();
+    struct Case {
+        int targetTeam;
+        bool alive;
+        int damage;
+    };
+    float x = 0.0f;
+    for (const Case c : {Case{1, true, 10}, Case{0, true, 0}, Case{1, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << "team " << c.targetTeam << (c.alive ? " alive" : " dead"));
+        x += 10.0f;
+        SceneObject& target = box("Legacy Enemy", Vec3(x, 1.0f, 4.0f), Vec3(0.8f, 2.0f, 0.8f), "Enemy");
+        auto* actor = target.addComponent<MessageActor>();
+        actor->team = c.targetTeam;
+        actor->alive = c.alive;
+        launch(projectileTemplate("Shot"), Vec3(x, 1.0f, 0.0f), Vec3(x, 1.0f, 4.0f), 0, 1.0f, 10);
+        world.run(0.2f);
+        EXPECT_EQ(actor->taken, c.damage);
+        if (c.damage > 0) {
+            EXPECT_EQ(actor->attackerTeam, 0);
+            EXPECT_FLOAT_EQ(actor->hitAt.x, x) << "the projectile's position at the hit, on its line";
+            EXPECT_LT(actor->hitAt.z, 3.6f);
+        }
+    }
+}
 
 TEST_F(KxBulletTest, LooksAheadTwoFramesOfTravelButAtLeast0_8Metres) {
     struct Case {
