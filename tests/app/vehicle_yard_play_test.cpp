@@ -16,7 +16,8 @@ using namespace engine;
 // VehicleYard played through the input path (60 frames a second): E boards the hover tank at
 // 0.5 s, pad 1's right stick aims the turret north, W drives north over two slabs and a ramp
 // onto a plateau and down again toward two soldiers, F fires the turret from 10 s on. In
-// vehicle_yard.json the player gets out at 11.7 s; in vehicle_yard_breakdown.json the player
+// vehicle_yard.json the player gets out at 11.7 s and, on foot, holds fire until the far soldier
+// is down; in vehicle_yard_breakdown.json the player
 // stays in until the soldiers' fire breaks the tank apart.
 class VehicleYardPlayTest : public test::PlayedScene {
 protected:
@@ -64,6 +65,14 @@ TEST_F(VehicleYardPlayTest, ThePlayerDrivesOverTheRampFightsFromTheTankAndGetsOu
     EXPECT_FALSE(player->isDead);
     EXPECT_FALSE(tank->driver);
     EXPECT_FALSE(tank->isDead);
+
+    // On foot he holds fire: he turns to the far soldier and brings him down.
+    const Ref<kx::KxCharacter> farGuard = character("Soldier Far");
+    ASSERT_TRUE(farGuard);
+    bool farGuardDied = false;
+    runUntil(25.0, [&] { farGuardDied = farGuardDied || !farGuard || farGuard->isDead; });
+    EXPECT_TRUE(farGuardDied);
+    EXPECT_FALSE(player->isDead);
 }
 
 TEST_F(VehicleYardPlayTest, SoldiersShootTheDrivenTankUntilItBreaksApartAndTheDriverDiesOnce) {
