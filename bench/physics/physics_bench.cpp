@@ -1,5 +1,6 @@
 // Query throughput of the physics wrapper against a level of 1,000 static boxes and 200 resting
-// bodies, next to the same query made on a bare library world holding the same shapes.
+// bodies, next to the same query made on a bare library world holding the same shapes: side by
+// side in one benchmark per query (the ratio), and each query alone.
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
@@ -7,8 +8,10 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/scene/world.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -164,55 +167,37 @@ constexpr float kRayLength = 100.0f;
 constexpr int kLongRay = 100;
 constexpr int kShortRay = 1;
 
-void wrapperRaycast(benchmark::State& state) {
-    EngineLevel& engine = engineLevel();
-    size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        const engine::Ray& ray = level().rays[i++ % kQueries];
-        auto hit = engine.physics.raycast(ray, static_cast<float>(state.range(0)));
-        hits += hit.has_value();
-        benchmark::DoNotOptimize(hit);
-    }
-    state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations());
+// ---- one query of each kind, on input `i` of the level's lists ----------------------------------
+// Each returns whether it found anything, and keeps its result from being optimised away.
+
+bool wrapperRaycast(int i, float length) {
+    auto hit = engineLevel().physics.raycast(level().rays[i], length);
+    benchmark::DoNotOptimize(hit);
+    return hit.has_value();
 }
 
-void bareRaycast(benchmark::State& state) {
-    BareLevel& bare = bareLevel();
-    size_t i = 0, hits = 0;
-    for (auto _ : state) {
-        const engine::Ray& ray = level().rays[i++ % kQueries];
-        btVector3 from = bt(ray.origin), to = bt(ray.point(static_cast<float>(state.range(0))));
-        btCollisionWorld::ClosestRayResultCallback callback(from, to);
-        bare.world.rayTest(from, to, callback);
-        hits += callback.hasHit();
-        benchmark::DoNotOptimize(callback.m_hitPointWorld);
-    }
-    state.counters["hit rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(state.iterations());
+// The bare world's ray along input `i`, its hits collected by a `Callback`.
+template <class Callback> bool bareRay(int i, float length) {
+    const engine::Ray& ray = level().rays[i];
+    btVector3 from = bt(ray.origin), to = bt(ray.point(length));
+    Callback callback(from, to);
+    bareLevel().world.rayTest(from, to, callback);
+    benchmark::DoNotOptimize(callback);
+    return callback.hasHit();
 }
 
-void wrapperRaycastAll(benchmark::State& state) {
-    EngineLevel& engine = engineLevel();
-    size_t i = 0;
-    for (auto _ : state) {
-        auto hits = engine.physics.raycastAll(level().rays[i++ % kQueries], kRayLength);
-        benchmark::DoNotOptimize(hits);
-    }
-    state.SetItemsProcessed(state.iterations());
+bool bareRaycast(int i, float length) {
+    return bareRay<btCollisionWorld::ClosestRayResultCallback>(i, length);
 }
 
-void bareRaycastAll(benchmark::State& state) {
-    BareLevel& bare = bareLevel();
-    size_t i = 0;
-    for (auto _ : state) {
-        const engine::Ray& ray = level().rays[i++ % kQueries];
-        btVector3 from = bt(ray.origin), to = bt(ray.point(kRayLength));
-        btCollisionWorld::AllHitsRayResultCallback callback(from, to);
-        bare.world.rayTest(from, to, callback);
-        benchmark::DoNotOptimize(callback.m_hitFractions);
-    }
-    state.SetItemsProcessed(state.iterations());
+bool wrapperRaycastAll(int i) {
+    auto hits = engineLevel().physics.raycastAll(level().rays[i], kRayLength);
+    benchmark::DoNotOptimize(hits);
+    return !hits.empty();
+}
+
+bool bareRaycastAll(int i) {
+    return bareRay<btCollisionWorld::AllHitsRayResultCallback>(i, kRayLength);
 }
 
 // Collects each touched object once, as an overlap query does.
@@ -226,73 +211,110 @@ struct BareOverlap : btCollisionWorld::ContactResultCallback {
     }
 };
 
-void bareOverlap(benchmark::State& state, btCollisionShape& shape) {
-    BareLevel& bare = bareLevel();
-    size_t i = 0;
-    for (auto _ : state) {
-        btCollisionObject probe;
-        probe.setCollisionShape(&shape);
-        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(level().probes[i++ % kQueries])));
-        BareOverlap callback;
-        bare.world.contactTest(&probe, callback);
-        benchmark::DoNotOptimize(callback.found);
-    }
+bool bareOverlap(int i, btCollisionShape& shape) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(level().probes[i])));
+    BareOverlap callback;
+    bareLevel().world.contactTest(&probe, callback);
+    benchmark::DoNotOptimize(callback.found);
+    return !callback.found.empty();
+}
+
+bool wrapperOverlapSphere(int i) {
+    auto found = engineLevel().physics.overlapSphere(level().probes[i], 3.0f);
+    benchmark::DoNotOptimize(found);
+    return !found.empty();
+}
+
+bool bareOverlapSphere(int i) {
+    static btSphereShape sphere(3.0f);
+    return bareOverlap(i, sphere);
+}
+
+bool wrapperOverlapBox(int i) {
+    auto found = engineLevel().physics.overlapBox(level().probes[i], {2, 2, 2});
+    benchmark::DoNotOptimize(found);
+    return !found.empty();
+}
+
+bool bareOverlapBox(int i) {
+    static btBoxShape box(btVector3(2, 2, 2));
+    return bareOverlap(i, box);
+}
+
+bool wrapperSphereCast(int i) {
+    auto hit = engineLevel().physics.sphereCast(level().rays[i], 0.3f, kRayLength);
+    benchmark::DoNotOptimize(hit);
+    return hit.has_value();
+}
+
+bool bareSphereCast(int i) {
+    static btSphereShape sphere(0.3f);
+    const engine::Ray& ray = level().rays[i];
+    btVector3 from = bt(ray.origin), to = bt(ray.point(kRayLength));
+    btCollisionWorld::ClosestConvexResultCallback callback(from, to);
+    bareLevel().world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                      btTransform(btQuaternion::getIdentity(), to), callback);
+    benchmark::DoNotOptimize(callback.m_hitPointWorld);
+    return callback.hasHit();
+}
+
+// ---- benchmarks ---------------------------------------------------------------------------------
+
+// One query per iteration, cycling through the inputs; reports the share that found something.
+template <class Query> void eachQuery(benchmark::State& state, Query query) {
+    engineLevel(); // both worlds are built before timing starts
+    bareLevel();
+    size_t i = 0, found = 0;
+    for (auto _ : state)
+        found += query(static_cast<int>(i++ % kQueries));
+    state.counters["hit rate"] = static_cast<double>(found) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
 }
 
-void wrapperOverlapSphere(benchmark::State& state) {
-    EngineLevel& engine = engineLevel();
-    size_t i = 0;
+// The wrapper's and the bare world's query over all inputs, back to back, the order alternated
+// each iteration. Reports each side's time per query and the median of the per-iteration ratios
+// (wrapper / bare): the ratio holds on a loaded machine where separate runs drift apart.
+template <class Wrapper, class Bare> void sideBySide(benchmark::State& state, Wrapper wrapper, Bare bare) {
+    engineLevel();
+    bareLevel();
+    using Clock = std::chrono::steady_clock;
+    auto timeAll = [](auto& query) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kQueries; ++i)
+            query(i);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    double wrapperSeconds = 0.0, bareSeconds = 0.0;
+    bool wrapperFirst = true;
     for (auto _ : state) {
-        auto found = engine.physics.overlapSphere(level().probes[i++ % kQueries], 3.0f);
-        benchmark::DoNotOptimize(found);
+        double w = 0.0, b = 0.0;
+        if (wrapperFirst) {
+            w = timeAll(wrapper);
+            b = timeAll(bare);
+        } else {
+            b = timeAll(bare);
+            w = timeAll(wrapper);
+        }
+        wrapperFirst = !wrapperFirst;
+        wrapperSeconds += w;
+        bareSeconds += b;
+        ratios.push_back(w / b);
     }
-    state.SetItemsProcessed(state.iterations());
+    std::sort(ratios.begin(), ratios.end());
+    const double queries = static_cast<double>(state.iterations()) * kQueries;
+    state.counters["wrapper_us"] = wrapperSeconds / queries * 1e6;
+    state.counters["bare_us"] = bareSeconds / queries * 1e6;
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
 }
 
-void bareOverlapSphere(benchmark::State& state) {
-    btSphereShape sphere(3.0f);
-    bareOverlap(state, sphere);
-}
-
-void wrapperOverlapBox(benchmark::State& state) {
-    EngineLevel& engine = engineLevel();
-    size_t i = 0;
-    for (auto _ : state) {
-        auto found = engine.physics.overlapBox(level().probes[i++ % kQueries], {2, 2, 2});
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void bareOverlapBox(benchmark::State& state) {
-    btBoxShape box(btVector3(2, 2, 2));
-    bareOverlap(state, box);
-}
-
-void wrapperSphereCast(benchmark::State& state) {
-    EngineLevel& engine = engineLevel();
-    size_t i = 0;
-    for (auto _ : state) {
-        auto hit = engine.physics.sphereCast(level().rays[i++ % kQueries], 0.3f, kRayLength);
-        benchmark::DoNotOptimize(hit);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-void bareSphereCast(benchmark::State& state) {
-    BareLevel& bare = bareLevel();
-    btSphereShape sphere(0.3f);
-    size_t i = 0;
-    for (auto _ : state) {
-        const engine::Ray& ray = level().rays[i++ % kQueries];
-        btVector3 from = bt(ray.origin), to = bt(ray.point(kRayLength));
-        btCollisionWorld::ClosestConvexResultCallback callback(from, to);
-        bare.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                   btTransform(btQuaternion::getIdentity(), to), callback);
-        benchmark::DoNotOptimize(callback.m_hitPointWorld);
-    }
-    state.SetItemsProcessed(state.iterations());
+void raycast(benchmark::State& state) {
+    const float length = static_cast<float>(state.range(0));
+    sideBySide(
+        state, [length](int i) { return wrapperRaycast(i, length); },
+        [length](int i) { return bareRaycast(i, length); });
 }
 
 void wrapperStep(benchmark::State& state) {
@@ -303,14 +325,22 @@ void wrapperStep(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(wrapperRaycast)->Arg(kLongRay)->Arg(kShortRay);
-BENCHMARK(bareRaycast)->Arg(kLongRay)->Arg(kShortRay);
-BENCHMARK(wrapperRaycastAll);
-BENCHMARK(bareRaycastAll);
-BENCHMARK(wrapperSphereCast);
-BENCHMARK(bareSphereCast);
-BENCHMARK(wrapperOverlapSphere);
-BENCHMARK(bareOverlapSphere);
-BENCHMARK(wrapperOverlapBox);
-BENCHMARK(bareOverlapBox);
+// Wrapper and bare world side by side (the ratio), then each query alone.
+BENCHMARK(raycast)->Arg(kLongRay)->Arg(kShortRay);
+BENCHMARK_CAPTURE(sideBySide, raycastAll, wrapperRaycastAll, bareRaycastAll);
+BENCHMARK_CAPTURE(sideBySide, sphereCast, wrapperSphereCast, bareSphereCast);
+BENCHMARK_CAPTURE(sideBySide, overlapSphere, wrapperOverlapSphere, bareOverlapSphere);
+BENCHMARK_CAPTURE(sideBySide, overlapBox, wrapperOverlapBox, bareOverlapBox);
+BENCHMARK_CAPTURE(eachQuery, wrapperRaycastLong, [](int i) { return wrapperRaycast(i, kLongRay); });
+BENCHMARK_CAPTURE(eachQuery, bareRaycastLong, [](int i) { return bareRaycast(i, kLongRay); });
+BENCHMARK_CAPTURE(eachQuery, wrapperRaycastShort, [](int i) { return wrapperRaycast(i, kShortRay); });
+BENCHMARK_CAPTURE(eachQuery, bareRaycastShort, [](int i) { return bareRaycast(i, kShortRay); });
+BENCHMARK_CAPTURE(eachQuery, wrapperRaycastAll, wrapperRaycastAll);
+BENCHMARK_CAPTURE(eachQuery, bareRaycastAll, bareRaycastAll);
+BENCHMARK_CAPTURE(eachQuery, wrapperSphereCast, wrapperSphereCast);
+BENCHMARK_CAPTURE(eachQuery, bareSphereCast, bareSphereCast);
+BENCHMARK_CAPTURE(eachQuery, wrapperOverlapSphere, wrapperOverlapSphere);
+BENCHMARK_CAPTURE(eachQuery, bareOverlapSphere, bareOverlapSphere);
+BENCHMARK_CAPTURE(eachQuery, wrapperOverlapBox, wrapperOverlapBox);
+BENCHMARK_CAPTURE(eachQuery, bareOverlapBox, bareOverlapBox);
 BENCHMARK(wrapperStep);

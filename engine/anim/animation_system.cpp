@@ -17,11 +17,13 @@ void AnimationSystem::remove(Animator* animator) {
 }
 
 // Handles to the object's components, taken before calling out: a callback may add or
-// destroy components.
-const std::vector<Ref<Component>>& AnimationSystem::snapshotComponents(const SceneObject& object) {
+// destroy components. Components that keep the base class's empty hook are left out.
+const std::vector<Ref<Component>>& AnimationSystem::snapshotComponents(const SceneObject& object,
+                                                                       uint32_t step) {
     componentSnapshot_.clear();
-    for (const auto& component : object.components())
-        componentSnapshot_.emplace_back(component.get());
+    for (const auto& component : object.components()) {
+        if (component->typeInfo().overriddenSteps() & step) componentSnapshot_.emplace_back(component.get());
+    }
     return componentSnapshot_;
 }
 
@@ -56,7 +58,7 @@ void AnimationSystem::raiseClipEvents(const Ref<Animator>& animator,
 
 void AnimationSystem::applyRootMotion(const Ref<Animator>& animator) {
     bool received = false;
-    for (const Ref<Component>& ref : snapshotComponents(animator->object())) {
+    for (const Ref<Component>& ref : snapshotComponents(animator->object(), Component::kRootMotionStep)) {
         Component* component = ref.get();
         if (!component || component->pendingDestroy() || !component->isActiveAndEnabled()) continue;
         if (!component->receivesRootMotion()) continue;
@@ -73,7 +75,7 @@ void AnimationSystem::applyRootMotion(const Ref<Animator>& animator) {
 
 void AnimationSystem::runIkPasses(const Ref<Animator>& animator) {
     for (int layer : animator->ikLayers()) {
-        for (const Ref<Component>& ref : snapshotComponents(animator->object())) {
+        for (const Ref<Component>& ref : snapshotComponents(animator->object(), Component::kAnimatorIKStep)) {
             Component* component = ref.get();
             if (!component || component->pendingDestroy() || !component->isActiveAndEnabled()) continue;
             component->onAnimatorIK(layer);

@@ -14,6 +14,7 @@
 #include "engine/scene/object_ref.h"
 #include "engine/scene/world_system.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -35,7 +36,8 @@ private:
     void applyRootMotion(const Ref<Animator>& animator);
     void runIkPasses(const Ref<Animator>& animator);
     static bool stillRunning(const Ref<Animator>& animator);
-    const std::vector<Ref<Component>>& snapshotComponents(const SceneObject& object);
+    // The object's components whose type overrides `step` (a Component::Step).
+    const std::vector<Ref<Component>>& snapshotComponents(const SceneObject& object, uint32_t step);
 
     std::vector<Ref<Animator>> animators_;
     // Reused by every animator, so the phase does not allocate.

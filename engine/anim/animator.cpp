@@ -33,6 +33,7 @@ void Animator::sync() const {
     parameters_.reset(built_);
     layers_.clear();
     if (!built_) return;
+    layers_.reserve(built_->layers.size()); // exactly: every soldier keeps one
     for (size_t i = 0; i < built_->layers.size(); ++i)
         layers_.emplace_back(*built_, static_cast<int>(i));
 }
@@ -203,9 +204,12 @@ std::vector<const ClipEventDef*> Animator::advance(float deltaTime) {
     lastDeltaTime_ = deltaTime;
     if (layers_.empty()) return events;
     const float animatorTime = deltaTime * std::max(0.0f, speed);
+    // Each layer hears of the changes since the last step and of those the layers before it
+    // made now (triggers they consumed); the latter stay collected for every layer's next step.
+    uint64_t changes = parameters_.takeChanges();
     for (size_t i = 0; i < layers_.size(); ++i) {
         size_t before = events.size();
-        layers_[i].advance(animatorTime, parameters_, events);
+        layers_[i].advance(animatorTime, parameters_, changes | parameters_.changes(), events);
         // A layer faded out plays on silently; the base layer always counts.
         if (i > 0 && layers_[i].weight() <= 0.0f) events.resize(before);
     }

@@ -149,6 +149,17 @@ void AnimatorController::indexTransitions(AnimatorLayerDef& layer) {
             fromIndex < 0 ? layer.anyStateTransitions : layer.states[fromIndex].outgoingTransitions;
         list.push_back(static_cast<int>(i));
     }
+    auto testedBy = [&](const std::vector<int>& transitions) {
+        uint64_t bits = 0;
+        for (int index : transitions) {
+            for (const AnimatorConditionDef& condition : layer.transitions[index].conditions)
+                bits |= parameterBit(condition.parameterIndex);
+        }
+        return bits;
+    };
+    const uint64_t anyState = testedBy(layer.anyStateTransitions);
+    for (AnimatorStateDef& state : layer.states)
+        state.testedParameters = anyState | testedBy(state.outgoingTransitions);
 }
 
 bool AnimatorController::linkState(AnimatorStateDef& state, const std::string& at, std::string& path,

@@ -20,6 +20,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/field_traits.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ struct AnimatorParameterDef {
 };
 
 enum class AnimatorConditionMode { Greater, Less, Equals, NotEquals, If, IfNot };
+
+// A parameter's bit in a set of parameters; those past the 64th share every bit, so a change to
+// one of them counts as a change to all.
+inline uint64_t parameterBit(int index) {
+    return index < 64 ? uint64_t{1} << index : ~uint64_t{0};
+}
 
 struct AnimatorConditionDef {
     static constexpr const char* kTypeName = "AnimatorCondition";
@@ -112,6 +119,9 @@ struct AnimatorStateDef {
     int speedParameterIndex = -1; // resolved on load
     // Resolved on load: the layer's transitions from this state, in order.
     std::vector<int> outgoingTransitions;
+    // Resolved on load: the parameters (parameterBit) tested by the transitions playback tries
+    // from this state, any-state ones included.
+    uint64_t testedParameters = 0;
 };
 
 struct AnimatorLayerDef {

@@ -4,6 +4,7 @@
 #include "engine/anim/animator_parameters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -75,8 +76,9 @@ bool AnimatorLayerPlayback::exitTimeReached(const Cursor& cursor, float previous
     return std::floor(now - exitTime) > std::floor(previousNormalized - exitTime);
 }
 
-void AnimatorLayerPlayback::advance(float deltaTime, AnimatorParameters& parameters,
+void AnimatorLayerPlayback::advance(float deltaTime, AnimatorParameters& parameters, uint64_t changes,
                                     std::vector<const ClipEventDef*>& events) {
+    untestedChanges_ |= changes;
     frameDisplacement_ = Vec3(0.0f);
     frameTurn_ = 0.0f;
     if (current_.state < 0 || !(deltaTime > 0.0f)) return;
@@ -104,26 +106,54 @@ void AnimatorLayerPlayback::advance(float deltaTime, AnimatorParameters& paramet
     frameTurn_ = turn;
 }
 
-void AnimatorLayerPlayback::chooseTransition(float previousNormalized, AnimatorParameters& parameters) {
-    if (!tryTransitions(layer().anyStateTransitions, previousNormalized, parameters))
-        tryTransitions(stateOf(current_).outgoingTransitions, previousNormalized, parameters);
+int AnimatorLayerPlayback::candidateCount() const {
+    return static_cast<int>(layer().anyStateTransitions.size() +
+                            stateOf(current_).outgoingTransitions.size());
 }
 
-bool AnimatorLayerPlayback::tryTransitions(const std::vector<int>& candidates, float previousNormalized,
-                                           AnimatorParameters& parameters) {
-    for (const int index : candidates) {
-        const AnimatorTransitionDef& transition = layer().transitions[index];
-        if (transition.toIndex == current_.state && transition.fromIndex < 0 &&
-            !transition.canTransitionToSelf)
-            continue;
+const AnimatorTransitionDef& AnimatorLayerPlayback::candidate(int position) const {
+    const std::vector<int>& anyState = layer().anyStateTransitions;
+    const int anyCount = static_cast<int>(anyState.size());
+    const int index =
+        position < anyCount ? anyState[position] : stateOf(current_).outgoingTransitions[position - anyCount];
+    return layer().transitions[index];
+}
+
+bool AnimatorLayerPlayback::conditionsOpen(const AnimatorTransitionDef& transition,
+                                           const AnimatorParameters& parameters) const {
+    const bool toItself = transition.toIndex == current_.state && transition.fromIndex < 0;
+    if (toItself && !transition.canTransitionToSelf) return false;
+    return parameters.allHold(transition.conditions);
+}
+
+void AnimatorLayerPlayback::chooseTransition(float previousNormalized, AnimatorParameters& parameters) {
+    if (openState_ != current_.state || (untestedChanges_ & stateOf(current_).testedParameters) != 0)
+        collectOpenTransitions(parameters);
+    auto tryCandidate = [&](int position) {
+        const AnimatorTransitionDef& transition = candidate(position);
         if (transition.hasExitTime && !exitTimeReached(current_, previousNormalized, transition.exitTime))
-            continue;
-        if (!parameters.allHold(transition.conditions)) continue;
+            return false;
         parameters.consumeTriggers(transition.conditions);
         begin(transition.toIndex, transition.duration);
         return true;
+    };
+    for (uint64_t open = open_; open != 0; open &= open - 1) {
+        if (tryCandidate(std::countr_zero(open))) return;
     }
-    return false;
+    // Candidates past the tracked ones are tested in full every time, after them as in try order.
+    for (int position = kTrackedCandidates; position < candidateCount(); ++position) {
+        if (conditionsOpen(candidate(position), parameters) && tryCandidate(position)) return;
+    }
+}
+
+void AnimatorLayerPlayback::collectOpenTransitions(const AnimatorParameters& parameters) {
+    open_ = 0;
+    const int tracked = std::min(candidateCount(), kTrackedCandidates);
+    for (int position = 0; position < tracked; ++position) {
+        if (conditionsOpen(candidate(position), parameters)) open_ |= uint64_t{1} << position;
+    }
+    openState_ = current_.state;
+    untestedChanges_ = 0;
 }
 
 void AnimatorLayerPlayback::begin(int state, float duration) {

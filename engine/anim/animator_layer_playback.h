@@ -4,11 +4,14 @@
 // state it blends into. Each frame it advances both, collects the clip events crossed, and
 // when no transition is running picks the first one whose exit time and conditions hold
 // (any-state transitions first, then the current state's, each in file order). A running
-// transition is not interrupted by others; play() and crossFade() replace it.
+// transition is not interrupted by others; play() and crossFade() replace it. The conditions
+// are tested again only when the state changed or a parameter they read did; in between the
+// layer keeps the transitions whose conditions held and checks only their exit times.
 
 #include "engine/anim/animator_state_info.h"
 #include "engine/core/math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -16,6 +19,7 @@ namespace engine {
 class AnimatorController;
 class AnimatorParameters;
 struct AnimatorLayerDef;
+struct AnimatorTransitionDef;
 struct AnimatorStateDef;
 struct ClipEventDef;
 
@@ -24,9 +28,11 @@ public:
     AnimatorLayerPlayback(const AnimatorController& controller, int layer);
 
     // `deltaTime`: seconds of animator time (frame time times the animator's speed) [>= 0].
-    // Events crossed are appended to `events`; triggers tested by a transition that fires are
-    // reset in `parameters`.
-    void advance(float deltaTime, AnimatorParameters& parameters, std::vector<const ClipEventDef*>& events);
+    // `changes`: the parameters (parameterBit) changed since the previous call. Events crossed
+    // are appended to `events`; triggers tested by a transition that fires are reset in
+    // `parameters`.
+    void advance(float deltaTime, AnimatorParameters& parameters, uint64_t changes,
+                 std::vector<const ClipEventDef*>& events);
 
     // Starts `state` at once at `normalizedTime`, ending any transition.
     void play(int state, float normalizedTime);
@@ -61,10 +67,14 @@ private:
     void advanceCursor(Cursor& cursor, float clipSeconds, std::vector<const ClipEventDef*>& events) const;
     bool exitTimeReached(const Cursor& cursor, float previousNormalized, float exitTime) const;
     void chooseTransition(float previousNormalized, AnimatorParameters& parameters);
-    // Begins the first of `candidates` (indices into the layer's transitions) whose exit time and
-    // conditions hold; false when none does.
-    bool tryTransitions(const std::vector<int>& candidates, float previousNormalized,
-                        AnimatorParameters& parameters);
+    // The current state's candidate transitions in try order: any-state ones, then its own.
+    int candidateCount() const;
+    const AnimatorTransitionDef& candidate(int position) const;
+    // Whether the candidate's conditions hold (an any-state transition into the current state
+    // only when it may transition to itself); exit times aside.
+    bool conditionsOpen(const AnimatorTransitionDef& transition, const AnimatorParameters& parameters) const;
+    // Notes which of the first kTrackedCandidates candidates have their conditions open.
+    void collectOpenTransitions(const AnimatorParameters& parameters);
     void begin(int state, float duration);
     void finishTransition();
 
@@ -77,6 +87,12 @@ private:
     float transitionDuration_ = 0.0f;
     Vec3 frameDisplacement_{0.0f};
     float frameTurn_ = 0.0f;
+    // Bit k: candidate k of `openState_` had its conditions open when last tested; and the
+    // parameters changed since.
+    static constexpr int kTrackedCandidates = 64;
+    uint64_t open_ = 0;
+    uint64_t untestedChanges_ = ~uint64_t{0};
+    int openState_ = -1;
 };
 
 } // namespace engine

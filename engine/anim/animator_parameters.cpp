@@ -6,7 +6,9 @@ namespace engine {
 
 void AnimatorParameters::reset(const AnimatorController* controller) {
     values_.clear();
+    changes_ = ~uint64_t{0};
     if (!controller) return;
+    values_.reserve(controller->parameters.size());
     for (const AnimatorParameterDef& def : controller->parameters) {
         Value value;
         value.kind = def.kind;
@@ -19,13 +21,26 @@ void AnimatorParameters::reset(const AnimatorController* controller) {
 
 void AnimatorParameters::setNumber(int index, float value) {
     // A direct write ends any damped follow, so a later damped write starts from rest.
+    if (!(values_[index].number == value)) markChanged(index);
     values_[index].number = value;
     values_[index].dampVelocity = 0.0f;
 }
 
 void AnimatorParameters::dampNumber(int index, float target, float dampTime, float deltaTime) {
     Value& value = values_[index];
+    const float before = value.number;
     value.number = smoothDamp(value.number, target, value.dampVelocity, dampTime, deltaTime);
+    if (!(value.number == before)) markChanged(index);
+}
+
+void AnimatorParameters::setInteger(int index, int value) {
+    if (values_[index].integer != value) markChanged(index);
+    values_[index].integer = value;
+}
+
+void AnimatorParameters::setFlag(int index, bool value) {
+    if (values_[index].flag != value) markChanged(index);
+    values_[index].flag = value;
 }
 
 bool AnimatorParameters::holds(const AnimatorConditionDef& condition) const {
@@ -59,7 +74,10 @@ bool AnimatorParameters::allHold(const std::vector<AnimatorConditionDef>& condit
 void AnimatorParameters::consumeTriggers(const std::vector<AnimatorConditionDef>& conditions) {
     for (const AnimatorConditionDef& condition : conditions) {
         Value& value = values_[condition.parameterIndex];
-        if (value.kind == AnimatorParameterKind::Trigger) value.flag = false;
+        if (value.kind == AnimatorParameterKind::Trigger && value.flag) {
+            value.flag = false;
+            markChanged(condition.parameterIndex);
+        }
     }
 }
 

@@ -3,9 +3,12 @@
 // One animator's parameter values, laid out like its controller's parameter list. Bools and
 // triggers hold a flag, ints an integer, floats a number plus the velocity of their damped
 // follow. A trigger stays set until a transition that tests it fires (consumeTriggers).
+// Writes that change a value are collected as parameterBit sets, so that playback re-tests
+// transition conditions only after a parameter they read changed.
 
 #include "engine/anim/animator_graph.h"
 
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,9 +28,13 @@ public:
     // Critically damped follow of `target`, reaching it in about `dampTime` seconds.
     void dampNumber(int index, float target, float dampTime, float deltaTime);
     int integer(int index) const { return values_[index].integer; }
-    void setInteger(int index, int value) { values_[index].integer = value; }
+    void setInteger(int index, int value);
     bool flag(int index) const { return values_[index].flag; }
-    void setFlag(int index, bool value) { values_[index].flag = value; }
+    void setFlag(int index, bool value);
+
+    // The parameters changed since the last takeChanges (all of them after a reset).
+    uint64_t changes() const { return changes_; }
+    uint64_t takeChanges() { return std::exchange(changes_, 0); }
 
     bool holds(const AnimatorConditionDef& condition) const;
     bool allHold(const std::vector<AnimatorConditionDef>& conditions) const;
@@ -41,7 +48,10 @@ private:
         int integer = 0;
         bool flag = false;
     };
+    void markChanged(int index) { changes_ |= parameterBit(index); }
+
     std::vector<Value> values_;
+    uint64_t changes_ = ~uint64_t{0};
 };
 
 } // namespace engine

@@ -248,11 +248,20 @@ bool PhysicsWorld::Impl::colliderMatches(const ColliderEntry& entry, const Query
     return entry.role != ColliderRole::Trigger || filter.triggers == QueryTriggers::Collide;
 }
 
+// A library object exists only for a live collider or body, and only a trigger's has no contact
+// response, so the layer tag decides for every object but a trigger's.
 bool PhysicsWorld::Impl::objectMayMatch(const btCollisionObject& object, const QueryFilter& filter) const {
-    if (object.getUserIndex2() == static_cast<int>(PhysicsTable::Body)) {
-        return (bodies[object.getUserIndex()].childLayers & filter.mask.bits) != 0;
-    }
+    if ((static_cast<uint32_t>(object.getUserIndex3()) & filter.mask.bits) == 0) return false;
+    if (object.getUserIndex2() == static_cast<int>(PhysicsTable::Body) || object.hasContactResponse())
+        return true;
     return colliderMatches(colliders[object.getUserIndex()], filter);
+}
+
+void PhysicsWorld::Impl::refreshChildLayers(BodyEntry& owner) {
+    owner.childLayers = 0;
+    for (int child : owner.children)
+        owner.childLayers |= 1u << colliders[child].layer;
+    owner.body->setUserIndex3(static_cast<int>(owner.childLayers));
 }
 
 template <class Test> void PhysicsWorld::Impl::forEachUnlisted(const QueryFilter& filter, Test&& test) const {

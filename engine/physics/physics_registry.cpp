@@ -126,6 +126,7 @@ void PhysicsWorld::Impl::attachCollider(int slot) {
         owner.compound->addChildShape(local, entry.shape.shape.get());
         owner.children.push_back(slot);
         owner.childLayers |= 1u << entry.layer;
+        owner.body->setUserIndex3(static_cast<int>(owner.childLayers));
         updateMassProperties(owner);
         dynamics->updateSingleAabb(owner.body.get());
         return;
@@ -136,6 +137,7 @@ void PhysicsWorld::Impl::attachCollider(int slot) {
     object->setWorldTransform(toBullet(entry.nodePose) * offsetOf(entry.key));
     object->setUserIndex(slot);
     object->setUserIndex2(static_cast<int>(PhysicsTable::Collider));
+    object->setUserIndex3(static_cast<int>(1u << entry.layer));
     int flags = 0;
     bool moves = entry.role == ColliderRole::Mover || entry.body >= 0;
     if (entry.role == ColliderRole::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -164,9 +166,7 @@ void PhysicsWorld::Impl::detachCollider(int slot) {
             colliders[owner.children[index]].childIndex = index;
         }
         owner.children.pop_back();
-        owner.childLayers = 0;
-        for (int child : owner.children)
-            owner.childLayers |= 1u << colliders[child].layer;
+        refreshChildLayers(owner);
         updateMassProperties(owner);
         dynamics->updateSingleAabb(owner.body.get());
     }
@@ -206,6 +206,7 @@ void PhysicsWorld::Impl::registerBody(RigidBody& rigidBody) {
     entry.body->setInterpolationWorldTransform(entry.body->getWorldTransform());
     entry.body->setUserIndex(slot);
     entry.body->setUserIndex2(static_cast<int>(PhysicsTable::Body));
+    entry.body->setUserIndex3(0); // no children yet
     rigidBody.physicsSlot_ = slot;
     applyBodySettings(entry);
     reattachSubtree(rigidBody.object());

@@ -282,12 +282,10 @@ void PhysicsWorld::Impl::pullCollider(int slot, BoundsRefresh refresh) {
     if (layer != entry.layer) {
         entry.layer = layer;
         if (entry.object) {
+            entry.object->setUserIndex3(static_cast<int>(1u << layer));
             if (entry.inBroadphase) dynamics->refreshBroadphaseProxy(entry.object.get());
         } else {
-            BodyEntry& owner = bodies[entry.body];
-            owner.childLayers = 0;
-            for (int child : owner.children)
-                owner.childLayers |= 1u << colliders[child].layer;
+            refreshChildLayers(bodies[entry.body]);
         }
     }
     Pose pose = worldPoseOf(collider->object());

@@ -4,7 +4,9 @@
 // the library's world types.
 //
 // Bookkeeping: colliders, bodies and joints live in slot tables; a library object carries its
-// slot in its user index (user index 2 says which table), never a pointer to a component. A
+// slot in its user index (user index 2 says which table), never a pointer to a component, and
+// in user index 3 the layer bits a query can find through it (a collider's own layer, a body's
+// children's), so that a query's broad test of each candidate reads nothing but the candidate. A
 // collider is one of
 //   - Static:    its own fixed object (no body on it or its ancestors, or a triangle mesh);
 //   - BodyChild: a child of its body's compound shape;
@@ -195,6 +197,8 @@ struct PhysicsWorld::Impl {
 
     // ---- queries (physics_queries.cpp) ----
     bool objectMayMatch(const btCollisionObject& object, const QueryFilter& filter) const;
+    // The body's union of its children's layers, recomputed and tagged on its object.
+    void refreshChildLayers(BodyEntry& owner);
     bool colliderMatches(const ColliderEntry& entry, const QueryFilter& filter) const;
     btTransform shapeTransform(const ColliderEntry& entry) const;
     float signedDistanceTo(const ColliderEntry& entry, const Vec3& worldPoint) const;

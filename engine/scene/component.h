@@ -68,8 +68,15 @@ public:
     bool isCallPending(std::string_view method) const;
 
     // ---- callbacks ---------------------------------------------------------------------
-    // The world visits a component in a phase only when its type overrides that phase's step.
-    enum Step : uint32_t { kFixedUpdateStep = 1u << 0, kUpdateStep = 1u << 1, kLateUpdateStep = 1u << 2 };
+    // The world visits a component in a phase only when its type overrides that phase's step,
+    // and the animation system only when it overrides receivesRootMotion or onAnimatorIK.
+    enum Step : uint32_t {
+        kFixedUpdateStep = 1u << 0,
+        kUpdateStep = 1u << 1,
+        kLateUpdateStep = 1u << 2,
+        kRootMotionStep = 1u << 3,
+        kAnimatorIKStep = 1u << 4,
+    };
     // Worked out from the class at compile time. A step that cannot be named from here (declared
     // private by the type) counts as overridden, so it is still called.
     template <class Self> static constexpr uint32_t stepsOverriddenBy() {
@@ -84,6 +91,15 @@ public:
                           requires std::same_as<decltype(&Self::lateUpdate), void (Component::*)()>;
                       })
             steps |= kLateUpdateStep;
+        if constexpr (!requires {
+                          requires std::same_as<decltype(&Self::receivesRootMotion),
+                                                bool (Component::*)() const>;
+                      })
+            steps |= kRootMotionStep;
+        if constexpr (!requires {
+                          requires std::same_as<decltype(&Self::onAnimatorIK), void (Component::*)(int)>;
+                      })
+            steps |= kAnimatorIKStep;
         return steps;
     }
 

@@ -398,6 +398,46 @@ TEST_F(PhysicsQueries, LayerMaskSelectsColliders) {
     EXPECT_EQ(scene.physics().raycast(ray, kInfinity, LayerMask::of(0))->object->name(), "Near");
 }
 
+// Every kind of query sees a collider by the layer it has after the step, whether it is level
+// geometry, a body's own shape or the shape of a body's child, and by no other.
+TEST_F(PhysicsQueries, ALayerChangeReachesEveryKindOfQueryAfterTheStep) {
+    struct Case {
+        const char* name;
+        bool body;  // a rigid body on the collider's object
+        bool child; // the collider on a child of that body
+    };
+    const Case cases[] = {
+        {"level geometry", false, false}, {"body", true, false}, {"body's child", true, true}};
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 10.0f;
+        SceneObject& owner = world.object(std::string(c.name) + " owner");
+        owner.node().setPosition({x, 0, 3});
+        SceneObject& box = c.child ? scene.box(c.name, {x, 0, 3}, {1, 1, 1}, &owner)
+                                   : scene.box(c.name, {x, 0, 3}, {1, 1, 1});
+        if (c.body) test::PhysicsSceneBuilder::addBody(c.child ? owner : box).setUseGravity(false);
+        world.step();
+        box.setLayer(8);
+        world.step();
+        const Ray ray{{x, 0, 0}, kForward};
+        for (const LayerMask mask : {LayerMask::of(8), ~LayerMask::of(8)}) {
+            const bool seen = mask.contains(8);
+            SCOPED_TRACE(seen ? "mask with the new layer" : "mask without it");
+            auto nameOf = [](const std::optional<RayHit>& hit) {
+                return hit ? hit->object->name() : std::string();
+            };
+            const std::string expected = seen ? c.name : "";
+            EXPECT_EQ(nameOf(scene.physics().raycast(ray, 10.0f, mask)), expected) << "long ray";
+            EXPECT_EQ(nameOf(scene.physics().raycast({{x, 0, 2}, kForward}, 1.0f, mask)), expected)
+                << "short ray";
+            EXPECT_EQ(nameOf(scene.physics().sphereCast(ray, 0.2f, 10.0f, mask)), expected) << "sphere cast";
+            EXPECT_EQ(scene.physics().overlapBox({x, 0, 3}, {0.2f, 0.2f, 0.2f}, kIdentity, mask).size(),
+                      seen ? 1u : 0u);
+        }
+    }
+}
+
 TEST_F(PhysicsQueries, OverlapOrderIsStableAndEachColliderCounts) {
     SceneObject& twin = scene.box("Twin", {1, 0, 0}, {1, 1, 1});
     twin.addComponent<SphereCollider>()->radius = 0.4f;

@@ -45,6 +45,19 @@ private:
     void lateUpdate() override { note(*this, "late"); }
 };
 
+// Animation hooks: visited by the animation system, not in the world's phases.
+class RootMotionTaker : public Reflect<RootMotionTaker, Component> {
+public:
+    static constexpr const char* kTypeName = "RegistryRootMotionTaker";
+    bool receivesRootMotion() const override { return true; }
+};
+
+class IkSolver : public Reflect<IkSolver, Walker> {
+public:
+    static constexpr const char* kTypeName = "RegistryIkSolver";
+    void onAnimatorIK(int) override {}
+};
+
 // A trait outside the type information: found by its C++ type alone.
 class Marked {
 public:
@@ -69,6 +82,9 @@ TEST(ComponentSteps, EachTypeDeclaresExactlyTheStepsItOrItsBasesOverride) {
         {"own fixed, inherited update", Flyer::staticType(),
          Component::kUpdateStep | Component::kFixedUpdateStep},
         {"private late step", Hidden::staticType(), Component::kLateUpdateStep},
+        {"root motion", RootMotionTaker::staticType(), Component::kRootMotionStep},
+        {"IK pass, inherited update", IkSolver::staticType(),
+         Component::kAnimatorIKStep | Component::kUpdateStep},
     };
     for (const StepCase& c : cases)
         EXPECT_EQ(c.info.overriddenSteps(), c.steps) << c.type;
