@@ -67,6 +67,8 @@
 #include "gameplay/weapons/kx_weapon_laser_beam.h"
 #include "gameplay/weapons/kx_weapon_node_helper.h"
 #include "gameplay/world/kx_destroyable_actor.h"
+#include "gameplay/world/kx_dungeon_door.h"
+#include "gameplay/world/kx_dungeon_room.h"
 #include "gameplay/world/kx_environment_zone.h"
 #include "gameplay/world/kx_usable_device.h"
 #include "gameplay/world/world_types.h"
@@ -119,6 +121,8 @@ void registerGameplayTypes() {
     registerType<kx::KxUsableDevice>();
     registerType<kx::KxEnvironmentZone>();
     registerType<kx::KxDestroyableActor>();
+    registerType<kx::KxDungeonDoor>();
+    registerType<kx::KxDungeonRoom>();
     registerType<kx::KxPickupObject>();
     registerType<kx::KxPickupAmmo>();
     registerType<kx::KxPickupGrenades>();

@@ -9,6 +9,7 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/weapons/hit_targets.h"
 #include "gameplay/weapons/kx_weapon.h"
+#include "gameplay/world/kx_destroyable_actor.h"
 
 #include <algorithm>
 
@@ -80,6 +81,8 @@ void KxTurret::describe(TypeBuilder<KxTurret>& t) {
 
 void KxTurret::onStart() {
     playerGO.clear();
+    body_ = object().getComponentInChildren<KxDestroyableActor>();
+    hasBody_ = static_cast<bool>(body_);
     if (weaponSlot && weapon) createWeapon();
     if (areaMesh) SetAreaVisuals(showArea);
 }
@@ -134,14 +137,21 @@ void KxTurret::SetAreaVisuals(bool active) {
     marker->node().setLocalScale(Vec3(2.0f * awarnessDistance));
     marker->material().setFloat(kAreaAngle, rotationLimit * 0.5f);
     marker->object().setActive(active);
+    markerAttacksPlayers_ = attackPlayers;
+    markerAttacksEnemies_ = attackEnemies;
     if (!applyColors) return;
+    const Color* side = nullptr;
     if (attackPlayers && attackEnemies) {
-        marker->material().setColor(kAreaColor, attackEverythingColor);
+        side = &attackEverythingColor;
     } else if (attackPlayers) {
-        marker->material().setColor(kAreaColor, attackPlayerColor);
+        side = &attackPlayerColor;
     } else if (attackEnemies) {
-        marker->material().setColor(kAreaColor, attackEnemiesColor);
+        side = &attackEnemiesColor;
     }
+    if (!side) return;
+    // The engine's shaders draw the main colour; "_BaseColor" is kept for materials that read it.
+    marker->material().setColor(kAreaColor, *side);
+    marker->material().setColor(*side);
 }
 
 void KxTurret::ChangeState() {
@@ -167,7 +177,7 @@ void KxTurret::onTriggerStay(Collider& other) {
 
 void KxTurret::noteCandidate(Collider& other) {
     const SceneObject& candidate = other.object();
-    if (!isActive || !attacks(candidate)) return;
+    if (!listening() || !attacks(candidate)) return;
     if (std::find(playerGO.begin(), playerGO.end(), candidate.ref()) == playerGO.end())
         playerGO.push_back(candidate.ref());
     targetsInRange = true;
@@ -175,7 +185,7 @@ void KxTurret::noteCandidate(Collider& other) {
 
 void KxTurret::onTriggerExit(Collider& other) {
     const SceneObject& candidate = other.object();
-    if (!isActive || !attacks(candidate)) return;
+    if (!listening() || !attacks(candidate)) return;
     std::erase(playerGO, candidate.ref());
     if (!playerGO.empty()) return;
     targetsInRange = false;
@@ -185,6 +195,13 @@ void KxTurret::onTriggerExit(Collider& other) {
 // ---- per frame -----------------------------------------------------------------------------
 
 void KxTurret::update() {
+    if (actualState == turretState::Dead) return;
+    if (bodyDestroyed()) {
+        die();
+        return;
+    }
+    if (areaMesh && (markerAttacksPlayers_ != attackPlayers || markerAttacksEnemies_ != attackEnemies))
+        SetAreaVisuals(showArea);
     if (timeLimit > 0.0f) {
         actualTimeLimit += time().deltaTime;
         if (actualTimeLimit >= timeLimit) isActive = false;
@@ -201,6 +218,21 @@ void KxTurret::update() {
     } else if (actualState == turretState::Idle) {
         returnToRest();
     }
+}
+
+// The body's object goes at the end of the frame it was destroyed in; its flag tells at once.
+bool KxTurret::bodyDestroyed() const {
+    if (!hasBody_) return false;
+    const KxDestroyableActor* body = body_.get();
+    return !body || body->Destroyed;
+}
+
+void KxTurret::die() {
+    actualState = turretState::Dead;
+    playerGO.clear();
+    targetsInRange = false;
+    animate = false;
+    if (areaMesh) SetAreaVisuals(false);
 }
 
 // The nearest qualifying candidate wins; on equal distance the first in the list.

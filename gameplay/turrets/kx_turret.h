@@ -5,7 +5,10 @@
 // lies inside its firing cone and in its line of sight, turns its weapon slot toward it and
 // fires its KxWeapon at the weapon's rate, with a recoil of the gun model after each shot.
 // Without a target it turns back to rest. A usable device hacks it: it then attacks enemies
-// only, while its weapon keeps the team number it was given at set-up.
+// only, while its weapon keeps the team number it was given at set-up, and its ground marker
+// takes the colour of its new side. When its destroyable body (on the turret or below it, e.g.
+// its armoured weapon slot) is destroyed, the turret is Dead: it forgets its candidates, stops
+// scanning, turning and firing, and hides its marker; what is left of it stays as a wreck.
 //
 // The turret is content: a root with this component and a trigger sphere, a weapon slot node
 // (the part that turns), a Target node that the turret moves onto its target (the weapon aims
@@ -21,6 +24,7 @@
 
 namespace kx {
 
+class KxDestroyableActor;
 class KxWeapon;
 
 class KxTurret : public engine::Reflect<KxTurret, engine::Component> {
@@ -28,7 +32,7 @@ public:
     static constexpr const char* kTypeName = "KxTurret";
     static void describe(engine::TypeBuilder<KxTurret>& t);
 
-    // Idle and ChasingTarget are used; nothing enters Shooting or Dead.
+    // Idle and ChasingTarget are decided each frame; Dead is final. Nothing enters Shooting.
     enum class turretState { Idle = 0, ChasingTarget = 1, Shooting = 2, Dead = 3 };
 
     // ---- fields, in declaration order ---------------------------------------------------
@@ -87,6 +91,10 @@ public:
     void onTriggerExit(engine::Collider& other) override;
 
 private:
+    // The turret and its marker ignore everything once dead or out of time.
+    bool listening() const { return isActive && actualState != turretState::Dead; }
+    bool bodyDestroyed() const;
+    void die();
     void createWeapon();
     int weaponTeam() const;
     bool attacks(const engine::SceneObject& candidate) const;
@@ -98,6 +106,12 @@ private:
     void chaseTarget();
     void fireControl();
     void returnToRest();
+
+    engine::Ref<KxDestroyableActor> body_; // found at set-up; its destruction kills the turret
+    bool hasBody_ = false;
+    // The sides the marker's colour shows, so that a change of side (a hack) recolours it.
+    bool markerAttacksPlayers_ = false;
+    bool markerAttacksEnemies_ = false;
 };
 
 } // namespace kx

@@ -1,3 +1,4 @@
+#include "app/traced_routes.h"
 #include "engine/scene/world.h"
 #include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/characters/kx_character.h"
@@ -35,28 +36,12 @@ class CompoundPlayTest : public test::PlayedScene {
 protected:
     void SetUp() override { play("Compound", "compound.json"); }
 
-    // The traced messages of one name, as "sender > receiver" with the objects' names only.
     std::vector<std::string> routes(const std::string& message) const {
-        std::vector<std::string> found;
-        for (const nlohmann::json& entry : traced("message")) {
-            if (entry.value("name", "") != message) continue;
-            found.push_back(objectOf(entry.value("sender", "")) + " > " +
-                            objectOf(entry.value("receiver", "")));
-        }
-        return found;
+        return test::messageRoutes(traced("message"), message);
     }
-    // The frame of the first traced event of `event` kind whose `field` is `value`.
     std::optional<int> firstFrame(const std::string& event, const std::string& field,
                                   const std::string& value, const std::string& sender = "") const {
-        for (const nlohmann::json& entry : traced(event)) {
-            if (entry.value(field, "") != value) continue;
-            if (!sender.empty() && objectOf(entry.value("sender", "")) != sender) continue;
-            return entry.value("frame", 0);
-        }
-        return std::nullopt;
-    }
-    static std::string objectOf(const std::string& endpoint) {
-        return endpoint.substr(0, endpoint.find('/'));
+        return test::firstFrame(traced(event), field, value, sender);
     }
 
     template <class T> T* component(const char* name) {
@@ -108,12 +93,8 @@ TEST_F(CompoundPlayTest, KeyDevicesTrapsBarrelsAndAHackedTurretLeadToTheEndZone)
     for (const char* trap : {"Fire Trap", "Acid Trap", "Mine Trap"})
         EXPECT_NE(std::find(damage.begin(), damage.end(), std::string(trap) + " > Player"), damage.end())
             << trap;
-    EXPECT_FLOAT_EQ(slowest, 0.4f);
-    const std::vector<std::string> speeds = tracedArguments("SetNewSpeed");
-    ASSERT_FALSE(speeds.empty());
-    EXPECT_EQ(std::stof(speeds.front()), 0.4f);
-    EXPECT_EQ(std::stof(speeds.back()), 1.0f);
-    EXPECT_FLOAT_EQ(player->characterController->m_MoveSpeedSpecialModifier, 1.0f);
+    test::expectSlowedAndReleased(tracedArguments("SetNewSpeed"), slowest,
+                                  player->characterController->m_MoveSpeedSpecialModifier, 0.4f);
 
     // The shots hit the first barrel only; its blast set off the second, whose blast set off the
     // third, all in one frame, and the blasts shook the player's camera.
@@ -144,7 +125,8 @@ TEST_F(CompoundPlayTest, KeyDevicesTrapsBarrelsAndAHackedTurretLeadToTheEndZone)
     EXPECT_LE(*turretFirstShot, *guardsFirstHurt);
     int playerLastShot = 0;
     for (const nlohmann::json& entry : traced("message")) {
-        if (entry.value("name", "") == "MakeNoise" && objectOf(entry.value("receiver", "")) == "Player1")
+        if (entry.value("name", "") == "MakeNoise" &&
+            test::objectOf(entry.value("receiver", "")) == "Player1")
             playerLastShot = entry.value("frame", 0);
     }
     EXPECT_LT(playerLastShot, *turretFirstShot);

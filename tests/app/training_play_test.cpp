@@ -1,3 +1,4 @@
+#include "app/traced_routes.h"
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "gameplay/actors/kx_constants.h"
@@ -11,7 +12,9 @@
 #include "gameplay/weapons/kx_weapon.h"
 #include "support/played_scene.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -20,8 +23,8 @@ using kx::KxCharacter;
 
 // Training played from content/input/training.json, through the same input path as the
 // devices: the key W runs the player north toward the yard (the level's camera looks north), a finger holds
-// the on-screen fire button at the sentry, then pad 1's right trigger fires at the next soldier. The times
-// below follow that file (60 frames a second).
+// the on-screen fire button at the sentry, then pad 1's right trigger fires at the next soldier, and D walks
+// the player east through the acid trap. The times below follow that file (60 frames a second).
 class TrainingPlayTest : public test::PlayedScene {
 protected:
     void SetUp() override { play("Training", "training.json"); }
@@ -108,6 +111,37 @@ TEST_F(TrainingPlayTest, ThePickupsStayUntakenAndTheYardSpawnerPlacesItsFirstPic
     for (const ObjectRef& point : spawner.spawnPositions)
         nearestPad = std::min(nearestPad, distance(point->node().position(), item->node().position()));
     EXPECT_LT(nearestPad, 1e-3f);
+    EXPECT_EQ(world().log().errorCount(), 0);
+}
+
+// Past the fight the keys walk the player east along the yard's south side, through the acid
+// trap on that path: it slows him and burns him a little while he wades through, and lets him
+// go at full speed on the far side.
+TEST_F(TrainingPlayTest, TheAcidOnTheEastPathSlowsThePlayerOnlyWhileHeIsInIt) {
+    const SceneObject* trap = world().find("Acid Trap East Path");
+    ASSERT_NE(trap, nullptr);
+    const float trapX = trap->node().position().x;
+    float slowest = 1.0f;
+    std::optional<float> slowedFrom;
+    float slowedUntil = 0.0f;
+    runUntil(16.0, [&] {
+        const float modifier = player->characterController->m_MoveSpeedSpecialModifier;
+        if (modifier < 1.0f) {
+            if (!slowedFrom) slowedFrom = playerPosition().x;
+            slowedUntil = playerPosition().x;
+        }
+        slowest = std::min(slowest, modifier);
+    });
+    test::expectSlowedAndReleased(tracedArguments("SetNewSpeed"), slowest,
+                                  player->characterController->m_MoveSpeedSpecialModifier, 0.4f);
+    // Slowed only across the trap's 3 m width, and out on its far side.
+    ASSERT_TRUE(slowedFrom);
+    EXPECT_NEAR(*slowedFrom, trapX - 1.5f, 0.6f);
+    EXPECT_NEAR(slowedUntil, trapX + 1.5f, 0.6f);
+    EXPECT_GT(playerPosition().x, trapX + 1.5f);
+    const std::vector<std::string> burns = test::messageRoutes(traced("message"), "ApplyDamage");
+    EXPECT_NE(std::find(burns.begin(), burns.end(), "Acid Trap East Path > Player"), burns.end());
+    EXPECT_FALSE(player->isDead);
     EXPECT_EQ(world().log().errorCount(), 0);
 }
 

@@ -1,7 +1,7 @@
 // Turrets built from the shipped turret template in a physics world with real characters: which
 // candidate it engages (nearest qualifying, by side, cone and line of sight), firing at its rate,
-// the weapon's team, rest without a target or a Target node, hacking by a usable device, the time
-// limit, and being shot to pieces.
+// the weapon's team and the marker's colour, rest without a target or a Target node, hacking by a
+// usable device, the time limit, and death when shot to pieces.
 
 #include "engine/content/content_store.h"
 #include "engine/physics/rigid_body.h"
@@ -162,14 +162,17 @@ TEST(TurretTest, ItEngagesTheNearestCandidateItAttacksInsideItsConeAndInSight) {
     }
 }
 
-// The weapon's team follows whom the turret attacks at set-up; hacking changes the side but not
-// the weapon's team.
-TEST(TurretTest, TheWeaponsTeamFollowsWhomItAttacksAtSetUp) {
+// The weapon's team and the marker's colour follow whom the turret attacks at set-up; hacking
+// changes the side but not the weapon's team.
+TEST(TurretTest, TheWeaponsTeamAndTheMarkersColourFollowWhomItAttacksAtSetUp) {
     struct Case {
         bool players, enemies;
         int team;
+        Color KxTurret::*colour;
     };
-    for (const Case& c : {Case{true, false, 1}, Case{true, true, 3}, Case{false, true, 0}}) {
+    for (const Case& c : {Case{true, false, 1, &KxTurret::attackPlayerColor},
+                          Case{true, true, 3, &KxTurret::attackEverythingColor},
+                          Case{false, true, 0, &KxTurret::attackEnemiesColor}}) {
         SCOPED_TRACE(testing::Message() << c.players << c.enemies);
         TurretScene s;
         KxTurret& t = s.turret({{"attackPlayers", c.players}, {"attackEnemies", c.enemies}});
@@ -179,6 +182,10 @@ TEST(TurretTest, TheWeaponsTeamFollowsWhomItAttacksAtSetUp) {
         EXPECT_TRUE(t.weaponComp->turretWeapon);
         EXPECT_EQ(t.weaponComp->Player, t.objectRef());
         EXPECT_FLOAT_EQ(t.weaponComp->FireRate, t.fireRate) << "the turret's own values";
+        ASSERT_TRUE(t.areaMesh);
+        EXPECT_EQ(t.areaMesh->material().getColor("_BaseColor"), t.*c.colour);
+        EXPECT_EQ(t.areaMesh->material().color(), t.*c.colour) << "the colour the marker is drawn in";
+        EXPECT_TRUE(t.areaMesh->object().activeSelf());
     }
 }
 
@@ -237,7 +244,8 @@ TEST(TurretTest, ADeadTargetOrTheEndOfItsTimeLeavesTheTurretAlone) {
 }
 
 // A device's hack turns a turret that hunts players on the enemies 0.2 s after the use, the
-// enemy already inside included; its weapon keeps its team.
+// enemy already inside included; its marker takes the colour of its new side and its weapon
+// keeps its team.
 TEST(TurretTest, AHackedTurretTurnsOnTheEnemiesAndKeepsItsWeaponsTeam) {
     TurretScene s;
     KxTurret& t = s.turret({{"attackPlayers", true}, {"attackEnemies", false}});
@@ -259,26 +267,46 @@ TEST(TurretTest, AHackedTurretTurnsOnTheEnemiesAndKeepsItsWeaponsTeam) {
     console->Use();
     s.world.run(console->UseDelay + 0.1f);
     EXPECT_TRUE(t.attackPlayers) << "not before 0.2 s after the use";
+    EXPECT_EQ(t.areaMesh->material().color(), t.attackPlayerColor);
     s.world.run(0.2f);
     EXPECT_TRUE(t.attackEnemies);
     EXPECT_FALSE(t.attackPlayers);
+    EXPECT_EQ(t.areaMesh->material().color(), t.attackEnemiesColor);
+    EXPECT_EQ(t.areaMesh->material().getColor("_BaseColor"), t.attackEnemiesColor);
     s.world.run(1.0f);
     EXPECT_LT(distance(t.Target->node().position(), enemy.model()->node().position()), 1e-3f);
     EXPECT_EQ(t.weaponComp->team, 1) << "the weapon keeps the team of its set-up";
     EXPECT_NEAR(slotYaw(t), 20.0f, 3.0f);
 }
 
-// The shipped turret is a destroyable prop of the enemies' team: shot to pieces, it is gone.
-TEST(TurretTest, TheShippedTurretCanBeShotToPieces) {
+// The shipped turret's armoured weapon slot is a destroyable prop of the enemies' team. Shot to
+// pieces, the turret is dead: its slot and gun are gone, it lists, turns and fires at nothing
+// any more, its marker is hidden, and its base stays as a wreck.
+TEST(TurretTest, ShotToPiecesTheTurretIsDeadAndItsBaseStays) {
     TurretScene s;
-    KxTurret& t = s.turret();
-    s.world.step(2);
-    const Ref<KxTurret> handle(&t);
-    auto* body = t.getComponent<kx::KxDestroyableActor>();
+    KxTurret& t = s.turret({{"attackPlayers", false}, {"attackEnemies", true}});
+    KxCharacter& enemy = candidate(s, "Enemy", KxActor::CHT::enemy, at(10, 6));
+    s.world.run(1.0f);
+    ASSERT_EQ(t.actualState, State::ChasingTarget);
+    auto* body = t.weaponSlot->getComponent<kx::KxDestroyableActor>();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->team, 1);
-    const int health = body->Health;
-    s.launch(s.projectileTemplate("Shot"), Vec3(0.0f, 0.6f, -6.0f), Vec3(0.0f, 0.6f, 0.0f), 0, 0.5f, health);
+    const Ref<KxTurret> handle(&t);
+    s.launch(s.projectileTemplate("Shot"), Vec3(0.0f, 1.0f, -6.0f), Vec3(0.0f, 1.0f, 0.0f), 0, 0.5f,
+             body->Health);
     s.world.run(1.0f);
-    EXPECT_FALSE(handle);
+    ASSERT_TRUE(handle) << "the wreck stays";
+    EXPECT_EQ(t.actualState, State::Dead);
+    EXPECT_FALSE(t.weaponSlot);
+    EXPECT_FALSE(t.weaponGO);
+    EXPECT_TRUE(t.playerGO.empty());
+    EXPECT_FALSE(t.targetsInRange);
+    EXPECT_FALSE(t.areaMesh->object().activeSelf());
+
+    const int health = enemy.ActualHealth;
+    candidate(s, "Newcomer", KxActor::CHT::enemy, at(-10, 5));
+    s.world.run(2.0f);
+    EXPECT_EQ(t.actualState, State::Dead);
+    EXPECT_TRUE(t.playerGO.empty()) << "a dead turret notices nobody";
+    EXPECT_EQ(enemy.ActualHealth, health);
 }
