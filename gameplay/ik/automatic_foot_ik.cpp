@@ -34,6 +34,8 @@ void AutomaticFootIK::describe(TypeBuilder<AutomaticFootIK>& t) {
     t.field("actualFootPos", &AutomaticFootIK::actualFootPos);
     t.field("maxDistance", &AutomaticFootIK::maxDistance);
     t.field("ankles", &AutomaticFootIK::ankles);
+    t.field("anklePassing", &AutomaticFootIK::anklePassing);
+    t.field("ankleAnimCurve", &AutomaticFootIK::ankleAnimCurve);
     t.field("speed", &AutomaticFootIK::speed);
     t.field("lastPos", &AutomaticFootIK::lastPos);
     t.field("actualPos", &AutomaticFootIK::actualPos);
@@ -55,6 +57,8 @@ Node* AutomaticFootIK::nodeAt(const std::vector<ObjectRef>& list, size_t index) 
 void AutomaticFootIK::onStart() {
     if (groundLayers == LayerMask{}) groundLayers = LayerMask::of(world().layers().indexOf(layer::Floor));
     detachFootTargets();
+    if (!ankles.empty()) anklePassing.assign(ankles.size(), false);
+    passingSince_.assign(anklePassing.size(), 0.0f);
     torsoYOrig = node().localPosition().y;
     if (std::optional<float> ground = groundDistance(node().position(), kBodyRayLength))
         characterHeight = *ground - heightOffset;
@@ -103,10 +107,11 @@ void AutomaticFootIK::moveLegs() {
                 now - actualLegTimer > legTimer) {
                 step(*target, *rest);
                 actualLegTimer = now;
+                startPassing(i, now);
             }
         } else if (Node* ankle = nodeAt(ankles, i)) {
             const Vec3 at = ankle->position();
-            ankle->setPosition(Vec3(at.x, target->position().y, at.z));
+            ankle->setPosition(Vec3(at.x, target->position().y + ankleLift(i, now), at.z));
         }
         turnLeg(*leg, target->position());
     }
@@ -121,6 +126,23 @@ void AutomaticFootIK::step(Node& target, const Node& rest) {
             groundDistance(landing + Vec3(0.0f, kStepRayLift, 0.0f), kStepRayLength))
         landing.y = landing.y + kStepRayLift - *ground + stepHeight;
     target.setPosition(landing);
+}
+
+void AutomaticFootIK::startPassing(size_t ankle, float now) {
+    if (ankle >= anklePassing.size() || ankleAnimCurve.empty()) return;
+    anklePassing[ankle] = true;
+    passingSince_[ankle] = now;
+}
+
+// The passing ankle's height above its target; the pass ends after the curve's last key.
+float AutomaticFootIK::ankleLift(size_t ankle, float now) {
+    if (ankle >= anklePassing.size() || !anklePassing[ankle]) return 0.0f;
+    const float elapsed = now - passingSince_[ankle];
+    if (elapsed >= ankleAnimCurve.keys().back().time) {
+        anklePassing[ankle] = false;
+        return 0.0f;
+    }
+    return ankleAnimCurve(elapsed);
 }
 
 void AutomaticFootIK::turnLeg(Node& leg, const Vec3& foot) const {
@@ -165,8 +187,14 @@ void AutomaticFootIK::InitiateRagdoll() {
         if (!leg->getComponent<RigidBody>()) leg->addComponent<RigidBody>();
         SceneObject* parent = leg->node().parentObject();
         RigidBody* parentBody = parent ? parent->getComponent<RigidBody>() : nullptr;
-        if (parentBody && !leg->getComponent<ConeTwistJoint>())
-            leg->addComponent<ConeTwistJoint>()->connectedBody = parentBody;
+        if (!parentBody) continue;
+        ConeTwistJoint* joint = leg->getComponent<ConeTwistJoint>();
+        if (!joint) joint = leg->addComponent<ConeTwistJoint>();
+        // Made again with the parent's body: a joint built before it was connected holds the
+        // leg to the world.
+        joint->setEnabled(false);
+        joint->connectedBody = parentBody;
+        joint->setEnabled(true);
     }
     setEnabled(false);
 }

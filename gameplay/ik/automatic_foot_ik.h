@@ -12,6 +12,10 @@
 // ankles are optional per leg. Foot targets are detached from the body at start and planted at
 // their rest positions; they are destroyed with the walker.
 //
+// A stepping foot's ankle passes to its new spot along ankleAnimCurve: from the step until the
+// curve's last key its height is the target's plus the curve's value at the seconds since the
+// step (anklePassing[i] is set meanwhile). An empty curve keeps the ankles at their targets.
+//
 // Ground rays go straight down against `groundLayers` only (empty: the Floor layer).
 
 #include "engine/core/curve.h"
@@ -52,7 +56,9 @@ public:
     std::vector<engine::ObjectRef> actualFootPos; // rest positions, children of the body
     float maxDistance = 0.5f;                     // metres between target and rest that trigger a step
     std::vector<engine::ObjectRef> ankles;
-    float speed = 0.0f; // metres the body moved since the previous frame
+    std::vector<bool> anklePassing; // one per ankle from start: its foot is on the way to a new spot
+    engine::Curve ankleAnimCurve;   // the passing ankle's lift, metres over seconds since the step
+    float speed = 0.0f;             // metres the body moved since the previous frame
     engine::Vec3 lastPos{0.0f}, actualPos{0.0f};
     engine::LayerMask groundLayers; // empty: the Floor layer
 
@@ -63,9 +69,9 @@ public:
     void update() override;
     void onDestroy() override;
 
-    // Called by a dying character: each leg gets a collider (an authored one is switched on),
-    // a rigid body and a joint to its parent's body where the parent has one; then this
-    // component stops.
+    // Called by a dying character: each leg gets a collider and, where its parent has a body,
+    // a joint to that body (authored ones are switched on, with their own limits), and a rigid
+    // body; then this component stops.
     void InitiateRagdoll();
 
 private:
@@ -73,10 +79,14 @@ private:
     void plantFeet();
     void moveLegs();
     void step(engine::Node& target, const engine::Node& rest);
+    void startPassing(size_t ankle, float now);
+    float ankleLift(size_t ankle, float now);
     void turnLeg(engine::Node& leg, const engine::Vec3& foot) const;
     void bobBody();
     std::optional<float> groundDistance(const engine::Vec3& from, float length) const;
     engine::Node* nodeAt(const std::vector<engine::ObjectRef>& list, size_t index) const;
+
+    std::vector<float> passingSince_; // game time each passing ankle's step began
 };
 
 } // namespace kx

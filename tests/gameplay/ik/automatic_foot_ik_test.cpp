@@ -1,12 +1,14 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/cone_twist_joint.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/gameplay_types.h"
 #include "gameplay/ik/automatic_foot_ik.h"
 #include "support/test_world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 
 namespace {
 
+using engine::Curve;
+using engine::CurveKey;
 using engine::Node;
 using engine::SceneObject;
 using engine::Vec3;
@@ -270,6 +274,105 @@ TEST_F(FootIKTest, RagdollGivesEachLegABodyAndAJointToItsParent) {
     const Vec3 planted = target(0);
     walk(1.0f, 1.0f);
     EXPECT_EQ(target(0), planted) << "the feet stop with the ragdoll";
+}
+
+// A stepping foot's ankle passes along the lift curve: from the step until the curve's last key
+// it stands the curve's value above its target (on the ground under the new spot), then back on
+// the target. An empty curve keeps every ankle on its target.
+TEST_F(FootIKTest, APassingAnkleFollowsTheLiftCurveUntilItsLastKey) {
+    struct Case {
+        const char* name;
+        Curve lift;
+        float peak;
+    };
+    const Case cases[] = {
+        {"short hump", Curve({{0.0f, 0.0f}, {0.12f, 0.3f}, {0.25f, 0.0f}}), 0.3f},
+        {"low and long", Curve({{0.0f, 0.0f}, {0.2f, 0.12f}, {0.5f, 0.0f}}), 0.12f},
+        {"no curve", Curve(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld fresh;
+        std::swap(world, fresh);
+        flatGround();
+        ground("Step", Vec3(5.2f, -0.3f, 0.0f), Vec3(10.0f, 1.0f, 60.0f));
+        AutomaticFootIK& ik = walker(Vec3(0.0f, kBodyHeight, 0.0f));
+        ik.ankleAnimCurve = c.lift;
+        world.step();
+        ASSERT_EQ(ik.anklePassing.size(), 6u);
+        const float passTime = c.lift.empty() ? 0.0f : c.lift.keys().back().time;
+        std::vector<Vec3> lastTarget;
+        for (size_t i = 0; i < 6; ++i)
+            lastTarget.push_back(target(i));
+        std::vector<float> steppedAt(6, -1.0f);
+        std::vector<float> highest(6, 0.0f);
+        walk(1.0f, 3.0f, [&] {
+            const float now = static_cast<float>(world->time().time);
+            for (size_t i = 0; i < 6; ++i) {
+                SCOPED_TRACE("ankle " + std::to_string(i) + " at " + std::to_string(now) + " s");
+                if (target(i) != lastTarget[i]) { // a step this frame
+                    lastTarget[i] = target(i);
+                    steppedAt[i] = now;
+                    continue;
+                }
+                // The ankles of the group that did not step this frame were placed.
+                if (static_cast<int>(i % 2) != ik.activeLeg || now < 0.1f) continue;
+                const bool passing = !c.lift.empty() && steppedAt[i] >= 0.0f && now - steppedAt[i] < passTime;
+                EXPECT_EQ(ik.anklePassing[i], passing);
+                const float lift = passing ? c.lift(now - steppedAt[i]) : 0.0f;
+                const float footY = target(i).y;
+                const float ankleY = nodeOf("Ankle" + std::to_string(i)).position().y;
+                EXPECT_NEAR(ankleY, footY + lift, 0.08f);
+                highest[i] = std::max(highest[i], ankleY - footY);
+            }
+        });
+        for (size_t i = 0; i < 6; ++i) {
+            SCOPED_TRACE("ankle " + std::to_string(i));
+            if (c.lift.empty())
+                EXPECT_LT(highest[i], 0.08f);
+            else
+                EXPECT_NEAR(highest[i], c.peak, 0.08f) << "the ankle did not rise along the curve";
+        }
+    }
+}
+
+// A dead walker whose body falls: each leg hangs from the body by its joint (an authored joint
+// keeps its own limits) and goes down with it instead of staying where it stood.
+TEST_F(FootIKTest, DeadLegsHangFromTheFallingBody) {
+    flatGround();
+    AutomaticFootIK& ik = walker(Vec3(0.0f, kBodyHeight, 0.0f));
+    engine::RigidBody* torso = body->addComponent<engine::RigidBody>();
+    torso->setMass(30.0f);
+    torso->setKinematic(true);
+    body->addComponent<engine::SphereCollider>()->radius = 0.25f;
+    std::vector<Vec3> hipsOnBody;
+    for (size_t i = 0; i < 6; ++i) {
+        SceneObject* hip = world->find("Hip" + std::to_string(i));
+        auto* collider = hip->addComponent<engine::BoxCollider>();
+        collider->center = Vec3(0.0f, 0.0f, 0.5f);
+        collider->size = Vec3(0.15f, 0.15f, 1.0f);
+        hipsOnBody.push_back(hip->node().localPosition());
+    }
+    auto* authored = world->find("Hip1")->addComponent<engine::ConeTwistJoint>();
+    authored->swingLimit1 = authored->swingLimit2 = 80.0f;
+    authored->setEnabled(false);
+    world.step();
+    ik.InitiateRagdoll();
+    torso->setKinematic(false);
+    world.run(2.0f);
+    EXPECT_LT(body->node().position().y, 0.6f) << "the body did not fall";
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE("leg " + std::to_string(i));
+        SceneObject* hip = world->find("Hip" + std::to_string(i));
+        const engine::ConeTwistJoint* joint = hip->getComponent<engine::ConeTwistJoint>();
+        ASSERT_TRUE(joint);
+        EXPECT_TRUE(joint->isBuilt());
+        EXPECT_LT(engine::distance(hip->node().position(), body->node().transformPoint(hipsOnBody[i])),
+                  0.05f);
+    }
+    EXPECT_EQ(world->find("Hip1")->getComponent<engine::ConeTwistJoint>(), authored);
+    EXPECT_TRUE(authored->enabled());
+    EXPECT_EQ(authored->swingLimit1, 80.0f);
 }
 
 } // namespace
