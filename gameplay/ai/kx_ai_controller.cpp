@@ -24,13 +24,6 @@ namespace {
 constexpr FieldRange kPositive{0.0, std::numeric_limits<double>::infinity(), false, true};
 } // namespace
 
-const std::vector<std::string>& KxAIController::stateNames() {
-    static const std::vector<std::string> names = {"Patrol",       "Wander",           "ChasingPlayer",
-                                                   "AimingPlayer", "Attacking",        "CheckingSound",
-                                                   "Dead",         "TowerDefensePath", "FriendlyFollow"};
-    return names;
-}
-
 void KxAIController::describe(TypeBuilder<KxAIController>& t) {
     using C = KxAIController;
     t.field("controlledCharacter", &C::controlledCharacter);

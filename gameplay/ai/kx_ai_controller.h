@@ -7,7 +7,8 @@
 // Its parts live in separate source files: data and set-up (kx_ai_controller.cpp), perception
 // (kx_ai_controller_perception.cpp), the frame and the state actions
 // (kx_ai_controller_states.cpp), movement, turning, attacks and animator writes
-// (kx_ai_controller_actions.cpp).
+// (kx_ai_controller_actions.cpp). The state machine itself is shared with the older enemy
+// (kx_ai_brain.h).
 //
 // The controller sits on the actor object and drives the model (`controlledCharacter`). Set-up
 // adds a navigation agent and a capsule mover to the model. The agent owns the model's
@@ -21,6 +22,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/scene/component.h"
 #include "engine/ui/world_text.h"
+#include "gameplay/ai/kx_ai_brain.h"
 
 #include <string>
 #include <string_view>
@@ -36,7 +38,7 @@ class KxCharacterInventory;
 class KxWaypointsRoute;
 class KxWeapon;
 
-class KxAIController : public engine::Reflect<KxAIController, engine::Component> {
+class KxAIController : public engine::Reflect<KxAIController, engine::Component>, public KxAIBrain {
 public:
     // Aim point of a target node: its position raised by 1.6 m (turrets aim the same way).
     static engine::Vec3 aimPoint(const engine::SceneObject& target);
@@ -45,22 +47,10 @@ public:
     static void describe(engine::TypeBuilder<KxAIController>& t);
 
     enum class enemyType { Humanoid = 0, Bot = 1 };
-    enum class AIState {
-        Patrol = 0,
-        Wander = 1,
-        ChasingPlayer = 2,
-        AimingPlayer = 3,
-        Attacking = 4,
-        CheckingSound = 5,
-        Dead = 6,
-        TowerDefensePath = 7,
-        FriendlyFollow = 8
-    };
-    static const std::vector<std::string>& stateNames(); // by AIState value
+    using AIState = KxAIBrain::AIState;
 
     // Distances the perception reports when it holds no target or friend, metres.
     static constexpr float kNoCandidatesDistance = 9999.0f;
-    static constexpr float kDroppedTargetDistance = 999.0f;
     static constexpr float kNoFriendDistance = 99999.0f;
 
     // ---- companions (describe() lists every field in declaration order) --------------------
@@ -167,11 +157,11 @@ public:
     // Gathers the targets and friends the brain can pick from (players call it when they start).
     void FindPlayers();
     void GetClosestTarget();
-    void GetClosestFriends();
-    void CheckPlayerVisibility(float actualLookAngle);
+    void GetClosestFriends() override;
+    void CheckPlayerVisibility(float actualLookAngle) override;
     void PlayerVisibilityRay(engine::Vec3 targetDir);
     void CheckPlayerNoise(engine::Vec3 noisePos);
-    void SetWaypoint(engine::Vec3 Pos);
+    void SetWaypoint(engine::Vec3 Pos) override;
     void SetRandomPosVar(engine::Vec3 goal);
     void ChangeWaytpoint();
     void SetTimeToWait();
@@ -188,9 +178,9 @@ public:
     void StopAllActivities();
 
     // ---- actions (kx_ai_controller_actions.cpp) -------------------------------------------
-    void StopMovement();
-    void MoveForward(float speed, engine::Vec3 goal);
-    void LookToTarget(engine::Vec3 target);
+    void StopMovement() override;
+    void MoveForward(float speed, engine::Vec3 goal) override;
+    void LookToTarget(engine::Vec3 target) override;
     void AttackTarget();
     void AttackTower();
     void ShootWeapon();
@@ -239,7 +229,7 @@ private:
     // not visible. Likewise the friend.
     void dropLostTarget();
     void dropLostFriend();
-    void dropTarget(float distance);
+    void dropTarget(float distance) override;
     void chooseTarget(engine::SceneObject& candidate, float distance);
     bool targetLost() const;
     bool targetAlive() const;
@@ -249,17 +239,19 @@ private:
     void clearAlarm();
     int nextWaypointIndex();
     float randomisedWait();
-    float distanceToAimPoint(const engine::SceneObject& target) const;
+    float distanceToAimPoint(const engine::SceneObject& target) const override;
 
-    // ---- state helpers -----------------------------------------------------------------------
+    // ---- state helpers and the shared state machine's hooks ---------------------------------
     void refreshSensorPoint();
     bool deathStep();
-    void friendlySelection();
-    bool enemySelection();
-    void patrolWalk();
-    void towerDefenseWalk();
-    void friendlyFollow();
-    void checkingSound();
+    Fields brainFields() override;
+    void attackTarget() override { AttackTarget(); }
+    void closestTarget() override { GetClosestTarget(); }
+    void patrolWalk() override;
+    void towerDefenseWalk() override;
+    engine::Vec3 measureOrigin() const override { return actualSensorPos; }
+    void lowerAim() override;
+    void alertTrigger() override { SetTriggerToAnimator("Alert"); }
 
     // ---- action helpers --------------------------------------------------------------------
     // The target's aim point lies within attackAngle of the model's forward direction.

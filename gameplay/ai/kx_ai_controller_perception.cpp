@@ -12,8 +12,6 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/vehicles/kx_vehicle.h"
 
-#include <cstdio>
-
 namespace kx {
 
 using namespace engine;
@@ -23,7 +21,6 @@ namespace {
 constexpr float kAimHeight = 1.6f;        // metres above a target's node for distances and attacks
 constexpr float kSightHeight = 0.5f;      // metres above a target's node that the sight ray aims at
 constexpr float kSightRayInterval = 0.1f; // seconds between two sight rays
-constexpr float kAlarmMemory = 15.0f;     // seconds within which a noise continues the last alarm
 constexpr float kNoPathDistance = 999.0f; // a remaining distance above this means no path is known
 
 // Set once and destroyed (or never set): a handle that held something and reads empty now.
@@ -251,28 +248,7 @@ void KxAIController::CheckPlayerNoise(Vec3 noisePos) {
     if (isDead(character.get())) return;
     NavAgent* walker = agent.get();
     if (!walker) return;
-    // An unreachable noise is ignored, and the walk goes on where it went.
-    const bool hadPath = walker->hasPath();
-    const Vec3 previousDestination = walker->destination();
-    SetWaypoint(noisePos);
-    if (!walker->pathExists(noisePos)) {
-        if (hadPath)
-            walker->setDestination(previousDestination);
-        else
-            walker->resetPath();
-        return;
-    }
-    // A new alarm starts only on patrol; a noise within the memory of the last one goes on.
-    const float now = static_cast<float>(time().time);
-    if (newtAlarm == 0.0f || now >= newtAlarm + kAlarmMemory) {
-        if (actualState != AIState::Patrol) return;
-        SetTriggerToAnimator("Alert");
-    }
-    // Accepted.
-    lastNoisePos = noisePos;
-    newtAlarm = now;
-    actualAlarmedTimer = alarmedTimer;
-    walker->setDestination(noisePos);
+    acceptNoise(*walker, noisePos, static_cast<float>(time().time), false);
 }
 
 void KxAIController::onTriggerEnter(Collider& other) {
@@ -347,56 +323,18 @@ void KxAIController::UpdateInput() {
 }
 
 void KxAIController::SwitchDebug() {
-    DebugOn = !DebugOn;
-    if (WorldText* label = DebugText.get()) label->setEnabled(DebugOn);
+    switchDebug(DebugOn, DebugText.get());
 }
 
 void KxAIController::SetDebug() {
     WorldText* label = DebugText.get();
     if (!label || !DebugOn) return;
-    auto whole = [](float value) { return std::to_string(roundToInt(value)); };
-    debugLabel_ = stateNames()[static_cast<int>(actualState)];
-    debugLabel_ += "\nAlarmed= " + whole(actualAlarmedTimer);
-    debugLabel_ += "\nForgetPlayer= " + whole(actualforgetPlayerTimer);
-    if (friendlyAI) {
-        const SceneObject* target = charTargetTransform.get();
-        const SceneObject* body = model();
-        if (target && body) {
-            debugLabel_ +=
-                "\nEnemyDistance= " + whole(distance(target->node().position(), body->node().position()));
-            debugLabel_ += "\nactualEnemy= " + target->name();
-            debugLabel_ += std::string("\nCanAttack= ") + (canAttack ? "True" : "False");
-        } else {
-            char number[32];
-            std::snprintf(number, sizeof number, "%g", closestFriendDistance);
-            debugLabel_ += std::string("\nFriendDistance= ") + number;
-        }
-    }
-    label->text = debugLabel_;
-    switch (actualState) {
-    case AIState::Patrol:
-    case AIState::FriendlyFollow:
-        label->color = Color::white;
-        break;
-    case AIState::ChasingPlayer:
-        label->color = Color::green * 3.0f;
-        break;
-    case AIState::AimingPlayer:
-        label->color = Color::yellow * 2.0f;
-        break;
-    case AIState::Attacking:
-        label->color = Color::red * 2.0f;
-        break;
-    case AIState::CheckingSound:
-        label->color = Color::cyan;
-        break;
-    case AIState::Dead:
-        label->color = Color::grey;
-        break;
-    case AIState::Wander:
-    case AIState::TowerDefensePath:
-        break;
-    }
+    const SceneObject* body = model();
+    writeDebugLabel(*label,
+                    {actualState, actualAlarmedTimer, actualforgetPlayerTimer, friendlyAI,
+                     body ? charTargetTransform.get() : nullptr, body ? body->node().position() : Vec3(0.0f),
+                     canAttack, closestFriendDistance},
+                    debugLabel_);
 }
 
 } // namespace kx

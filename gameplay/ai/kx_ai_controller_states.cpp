@@ -14,11 +14,9 @@ using namespace engine;
 
 namespace {
 
-constexpr float kSensorHeight = 1.6f;         // metres above the model without a sensor node
-constexpr float kTowerPathReached = 1.5f;     // metres of path left at which a tower-path waypoint is passed
-constexpr float kTowerApproach = 0.8f;        // fraction of attackDistance at which the tower is attacked
-constexpr float kNoiseReached = 2.0f;         // metres from the noise at which the walk there ends
-constexpr float kFriendFollowDistance = 4.0f; // metres from the friend beyond which it is followed
+constexpr float kSensorHeight = 1.6f;     // metres above the model without a sensor node
+constexpr float kTowerPathReached = 1.5f; // metres of path left at which a tower-path waypoint is passed
+constexpr float kTowerApproach = 0.8f;    // fraction of attackDistance at which the tower is attacked
 
 } // namespace
 
@@ -48,14 +46,7 @@ void KxAIController::SetState() {
         playerActualDistance = tower ? distanceToAimPoint(*tower) : 0.0f;
         return;
     }
-    if (friendlyAI) {
-        friendlySelection();
-        if (!charTargetTransform) return;
-    } else if (!enemySelection()) {
-        return;
-    }
-    CheckPlayerVisibility(lookAngle);
-    if (!playerIsVisible) dropTarget(kDroppedTargetDistance);
+    selectTargetState(time().deltaTime);
 }
 
 // Dead: the state says so and, with DestroyOnDead, the whole character goes once its timer ran out.
@@ -80,85 +71,14 @@ void KxAIController::refreshSensorPoint() {
     }
 }
 
-void KxAIController::friendlySelection() {
-    GetClosestTarget();
-    GetClosestFriends();
-    if (const SceneObject* followed = closestFriend.get())
-        closestFriendDistance = distance(actualSensorPos, followed->node().position());
-    if (!charTargetTransform) actualState = AIState::FriendlyFollow;
-}
-
-// False when the selection ends here (the sight test does not run).
-bool KxAIController::enemySelection() {
-    if (actualAlarmedTimer > 0.0f) actualAlarmedTimer = std::max(0.0f, actualAlarmedTimer - time().deltaTime);
-    const KxCharacter* owner = character.get();
-    if (existingPossibleTargets.empty() || (owner && owner->ActualHealth <= 0) || doNotAttackPlayer)
-        return false;
-    GetClosestTarget();
-    if (const SceneObject* target = charTargetTransform.get())
-        playerActualDistance = distanceToAimPoint(*target);
-    if (actualAlarmedTimer > 0.0f) {
-        actualState = AIState::CheckingSound;
-        return false;
-    }
-    if (playerActualDistance > awarnessDistance) {
-        actualState = AIState::Patrol;
-        return false;
-    }
-    return true;
-}
-
 // ---- state actions -----------------------------------------------------------------------------------
 
 void KxAIController::ApplyState() {
-    const SceneObject* target = charTargetTransform.get();
-    switch (actualState) {
-    case AIState::Patrol:
-        if (standInPlace)
-            StopMovement();
-        else if (!waypoints.empty())
-            patrolWalk();
-        break;
-    case AIState::Wander:
-    case AIState::Dead:
-        StopMovement();
-        break;
-    case AIState::ChasingPlayer:
-        if (!target) break;
-        if (standInPlace)
-            StopMovement();
-        else
-            MoveForward(chasingSpeed, target->node().position());
-        break;
-    case AIState::AimingPlayer:
-        if (!target) break;
-        if (standInPlace)
-            StopMovement();
-        else
-            MoveForward(aimingSpeed, target->node().position());
-        LookToTarget(target->node().position());
-        AttackTarget();
-        break;
-    case AIState::Attacking:
-        if (target) {
-            LookToTarget(target->node().position());
-            AttackTarget();
-            StopMovement();
-        } else {
-            playerActualDistance = kDroppedTargetDistance;
-            GetClosestTarget();
-        }
-        break;
-    case AIState::CheckingSound:
-        checkingSound();
-        break;
-    case AIState::TowerDefensePath:
-        towerDefenseWalk();
-        break;
-    case AIState::FriendlyFollow:
-        friendlyFollow();
-        break;
-    }
+    applyStateAction();
+}
+
+KxAIBrain::Fields KxAIController::brainFields() {
+    return bindFields(*this, charTargetTransform, existingPossibleTargets);
 }
 
 // Walks to finalGoal, slowing down for the last 2 m, waits its randomised time there and goes on.
@@ -201,23 +121,9 @@ void KxAIController::towerDefenseWalk() {
     }
 }
 
-void KxAIController::checkingSound() {
-    if (!standInPlace && distance(actualSensorPos, lastNoisePos) >= kNoiseReached)
-        MoveForward(normalSpeed, lastNoisePos);
-    else
-        StopMovement();
-    CheckPlayerVisibility(lookAngle);
-}
-
-void KxAIController::friendlyFollow() {
+void KxAIController::lowerAim() {
     if (const Animator* animator = charAnimator.get(); animator && animator->getBool("Aiming"))
         SetBoolToAnimator("Aiming", false);
-    const SceneObject* followed = closestFriend.get();
-    if (!standInPlace && closestFriendDistance >= kFriendFollowDistance && followed)
-        MoveForward(normalSpeed, followed->node().position());
-    else
-        StopMovement();
-    CheckPlayerVisibility(lookAngle);
 }
 
 // ---- turning and the end of play ------------------------------------------------------------------------

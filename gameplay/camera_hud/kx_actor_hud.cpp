@@ -1,15 +1,13 @@
 #include "gameplay/camera_hud/kx_actor_hud.h"
 
-#include "engine/audio/audio_listener.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/camera_hud/kx_split_screen_layout.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 #include "gameplay/characters/kx_character_inventory.h"
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/world/kx_copy_position.h"
-
-#include <array>
 
 namespace kx {
 
@@ -17,47 +15,14 @@ using namespace engine;
 
 namespace {
 
-// Where one player's panels go on a split screen. The weapon panel steps by whole split
-// offsets from its base; the aim cross and the damage flash sit at the centre of the player's
-// part of the screen, in half split offsets from the screen's centre; the flash shrinks to
-// that part.
-struct SplitPlace {
-    int players;
-    int player;
-    Vec2 panelSteps;
-    Vec2 viewCentre;
-    Vec2 flashScale;
-};
-
-const std::array<SplitPlace, 9> kSplitPlaces{{
-    {2, 1, {0, 0}, {-1, 0}, {0.5f, 1.0f}},
-    {2, 2, {1, 0}, {1, 0}, {0.5f, 1.0f}},
-    {3, 1, {0, 1}, {0, 1}, {1.0f, 0.5f}},
-    {3, 2, {0, 0}, {-1, -1}, {0.5f, 0.5f}},
-    {3, 3, {1, 0}, {1, -1}, {0.5f, 0.5f}},
-    {4, 1, {0, 1}, {-1, 1}, {0.5f, 0.5f}},
-    {4, 2, {1, 1}, {1, 1}, {0.5f, 0.5f}},
-    {4, 3, {0, 0}, {-1, -1}, {0.5f, 0.5f}},
+// The current HUD's split-screen places (see kx_split_screen_layout.h).
+constexpr hud::SplitPlace kSplitPlaces[] = {
+    {2, 1, {0, 0}, {-1, 0}, {0.5f, 1.0f}}, {2, 2, {1, 0}, {1, 0}, {0.5f, 1.0f}},
+    {3, 1, {0, 1}, {0, 1}, {1.0f, 0.5f}},  {3, 2, {0, 0}, {-1, -1}, {0.5f, 0.5f}},
+    {3, 3, {1, 0}, {1, -1}, {0.5f, 0.5f}}, {4, 1, {0, 1}, {-1, 1}, {0.5f, 0.5f}},
+    {4, 2, {1, 1}, {1, 1}, {0.5f, 0.5f}},  {4, 3, {0, 0}, {-1, -1}, {0.5f, 0.5f}},
     {4, 4, {1, 0}, {1, -1}, {0.5f, 0.5f}},
-}};
-
-constexpr int kMinSplitPlayers = 2;
-constexpr int kMaxSplitPlayers = 4;
-const Vec3 kSplitAimCrossScale{0.5f, 0.5f, 0.5f};
-// The flash grows a little past its part of the screen so no seam shows between parts.
-constexpr float kSplitFlashOverlap = 1.01f;
-
-const SplitPlace* findSplitPlace(int players, int player) {
-    for (const SplitPlace& place : kSplitPlaces) {
-        if (place.players == players && place.player == player) return &place;
-    }
-    return nullptr;
-}
-
-// Moves a widget's anchored position, keeping its depth.
-void placeAt(Node& node, Vec2 position) {
-    node.setLocalPosition(Vec3(position, node.localPosition().z));
-}
+};
 
 } // namespace
 
@@ -159,43 +124,22 @@ SceneObject* KxActorHUD::weaponPanel() const {
 
 // Each player's panels step sideways by his number, so that on one screen they sit side by side.
 void KxActorHUD::layoutSharedScreen() const {
-    const auto step = [&](SceneObject* panel, float offset) {
-        if (!panel) return;
-        const Vec3 at = panel->node().localPosition();
-        panel->node().setLocalPosition(Vec3(at.x + offset * static_cast<float>(playerNmb - 1), at.y, at.z));
-    };
-    step(weaponPanel(), multiplayerHUDOffset);
-    step(statusPanel.get(), multiplayerStatusOffset);
+    hud::stepForPlayer(weaponPanel(), multiplayerHUDOffset, playerNmb);
+    hud::stepForPlayer(statusPanel.get(), multiplayerStatusOffset, playerNmb);
 }
 
 void KxActorHUD::layoutSplitScreen(SceneObject* panel) const {
-    Vec2 base{0.0f};
-    if (panel) {
-        panel->node().setLocalScale(panel->node().localScale() * splitScaleFactor);
-        base = Vec2(panel->node().localPosition()) - splitMargins;
-    }
-    if (totalPlayers < kMinSplitPlayers || totalPlayers > kMaxSplitPlayers) return;
-    if (Image* cross = weaponAimTarget.get()) cross->node().setLocalScale(kSplitAimCrossScale);
-    if (playerNmb > 1) muteCameraListener();
-    const SplitPlace* place = findSplitPlace(totalPlayers, playerNmb);
-    if (!place) return;
-    const Vec2 viewCentre = place->viewCentre * splitOff * 0.5f;
-    if (panel) placeAt(panel->node(), base + place->panelSteps * splitOff);
-    if (Image* cross = weaponAimTarget.get()) placeAt(cross->node(), viewCentre);
-    if (SceneObject* flash = HUDDamageFullScreen.get()) {
-        const Vec3 grown = flash->node().localScale() * kSplitFlashOverlap;
-        flash->node().setLocalScale(
-            Vec3(grown.x * place->flashScale.x, grown.y * place->flashScale.y, grown.z));
-        placeAt(flash->node(), Vec2(flash->node().localPosition()) + viewCentre);
-    }
+    Image* cross = weaponAimTarget.get();
+    const bool split = hud::layOutSplitScreen(
+        {panel, HUDDamageFullScreen.get(), cross ? &cross->object() : nullptr},
+        {splitOff, splitMargins, splitScaleFactor}, kSplitPlaces, totalPlayers, playerNmb);
+    if (split && playerNmb > 1) muteCameraListener();
 }
 
 // Only player 1's camera hears: the listeners of the other players' camera rigs are switched off.
 void KxActorHUD::muteCameraListener() const {
     const KxCharacterController* controller = charController.get();
-    SceneObject* rig = controller ? controller->actualCameraPrefab.get() : nullptr;
-    if (auto* listener = rig ? rig->getComponentInChildren<AudioListener>(true) : nullptr)
-        listener->setEnabled(false);
+    hud::muteListenersBelow(controller ? controller->actualCameraPrefab.get() : nullptr);
 }
 
 void KxActorHUD::applyPlayerColor() const {

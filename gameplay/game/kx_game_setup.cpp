@@ -6,6 +6,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/actors/kx_numbered_player.h"
 #include "gameplay/ai/kx_enemy_spawner.h"
 #include "gameplay/camera_hud/kx_actor_hud.h"
 #include "gameplay/camera_hud/kx_top_down_mutiplayer_cam.h"
@@ -207,7 +208,10 @@ void KxGameSetup::startPlacedPlayers() {
     for (const ObjectRef& childRef : node().children()) {
         SceneObject* child = childRef.get();
         KxCharacter* player = child ? child->getComponent<KxCharacter>() : nullptr;
-        if (!player || player->type != KxActor::CHT::player) continue;
+        if (!player || player->type != KxActor::CHT::player) {
+            if (child) startNumberedPlayer(*child);
+            continue;
+        }
         KxCharacterController* controller = player->characterController.get();
         int slot = controller ? controller->playerNmb - 1 : -1;
         if (!validSlot(slot) || actualPlayerPrefabs[slot]) {
@@ -229,6 +233,24 @@ void KxGameSetup::startPlacedPlayers() {
                                              : playerSettings.get();
         player->SetPlayerColors(kSinglePlayerColors, player->team, colors);
         if (mode == GameMode::Coop) coopPlayerStates[slot] = kStateInGame;
+    }
+}
+
+// A placed player character without a relay (on the child or below it) takes the slot of its
+// number when that is free, so that its arrival at an end zone counts; the director drives
+// none of its parts.
+void KxGameSetup::startNumberedPlayer(SceneObject& placed) {
+    for (Component* component : placed.getComponentsInChildren<Component>(true)) {
+        const auto* numbered = dynamic_cast<const KxNumberedPlayer*>(component);
+        if (!numbered) continue;
+        const int slot = numbered->playerNumber() - 1;
+        if (!validSlot(slot) || actualPlayerPrefabs[slot]) {
+            log().warning("Placed player \"" + component->object().name() +
+                          "\" has no free player number; not counted");
+            return;
+        }
+        actualPlayerPrefabs[slot] = component->object().ref();
+        return;
     }
 }
 

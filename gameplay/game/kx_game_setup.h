@@ -17,7 +17,8 @@
 //
 // A level may also place its players under the director instead of spawning them (no
 // character templates or no player settings): those take the slots of their numbers and are
-// treated as spawned players.
+// treated as spawned players. A placed player character without a relay (KxNumberedPlayer, the
+// older character) takes the slot of its number too, so its arrival at an end zone counts.
 
 #include "engine/content/asset.h"
 #include "engine/core/math.h"
@@ -216,6 +217,7 @@ private:
     void initializePickups();
     // Players that the scene places under the director take the slots of their numbers.
     void startPlacedPlayers();
+    void startNumberedPlayer(engine::SceneObject& placed);
     void spawnPlayersInGame();
     void modeSetup();
     void resumeAfterGameOver();

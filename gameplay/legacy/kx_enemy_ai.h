@@ -8,7 +8,8 @@
 // explosion) and a Pod (a robot that breaks apart).
 //
 // Sensing, the state machine, moving and attacks follow the current AI controller's design step
-// for step, sharing its route order, waits, sight layers and root-motion step (kx_ai_shared.h).
+// for step: it runs the same state machine (kx_ai_brain.h) and shares its route order, waits,
+// sight layers and root-motion step (kx_ai_shared.h).
 // Its parts: fields and set-up (this header's .cpp), perception (kx_enemy_ai_perception.cpp),
 // the frame, states and actions (kx_enemy_ai_states.cpp), damage, death, temperature, the
 // damage flash and footsteps (kx_enemy_ai_body.cpp).
@@ -40,7 +41,9 @@ class KxCharacterIK;
 class KxWaypointsRoute;
 class KxWeapon;
 
-class KxEnemyAI : public engine::Reflect<KxEnemyAI, engine::Component>, public KxMessageTarget {
+class KxEnemyAI : public engine::Reflect<KxEnemyAI, engine::Component>,
+                  public KxAIBrain,
+                  public KxMessageTarget {
 public:
     static constexpr const char* kTypeName = "KxEnemyAI";
     static void describe(engine::TypeBuilder<KxEnemyAI>& t);
@@ -50,7 +53,6 @@ public:
     using AIState = KxAIController::AIState;
 
     static constexpr float kNoCandidatesDistance = KxAIController::kNoCandidatesDistance;
-    static constexpr float kDroppedTargetDistance = KxAIController::kDroppedTargetDistance;
     static constexpr float kNoFriendDistance = KxAIController::kNoFriendDistance;
 
     // ---- brain settings and state (as the current AI controller's) ------------------------------
@@ -154,24 +156,27 @@ public:
     void SetWaypoints();
     void FindPlayers();
     void GetClosestPlayer();
-    void GetClosestFriends();
-    void CheckPlayerVisibility(float actualLookAngle);
+    void GetClosestFriends() override;
+    void CheckPlayerVisibility(float actualLookAngle) override;
     void PlayerVisibilityRay(engine::Vec3 targetDir);
     void CheckPlayerNoise(engine::Vec3 noisePos);
-    void SetWaypoint(engine::Vec3 Pos);
+    void SetWaypoint(engine::Vec3 Pos) override;
     void SetRandomPosVar(engine::Vec3 goal);
     void ChangeWaytpoint();
     void SetTimeToWait();
     void GetCLoserWaypoint();
 
     // ---- the frame and actions (kx_enemy_ai_states.cpp) --------------------------------------------
+    virtual void UpdateInput(); // F1 shows or hides the debug label
     virtual void SetState();
     virtual void ApplyState();
     virtual void ApplyRotation();
+    virtual void SetDebug();
+    void SwitchDebug();
     void StopAllActivities();
-    void StopMovement();
-    void MoveForward(float speed, engine::Vec3 goal);
-    void LookToTarget(engine::Vec3 target);
+    void StopMovement() override;
+    void MoveForward(float speed, engine::Vec3 goal) override;
+    void LookToTarget(engine::Vec3 target) override;
     void AttackPlayer();
     void ShootWeapon();
     void UseMeleeWeapon();
@@ -226,18 +231,21 @@ private:
     bool targetAlive() const;
     bool targetHasLife() const; // a relay or a relay-less actor, alive or not
     void applySightResult();
-    void dropTarget(float distance);
+    void dropTarget(float distance) override;
     void clearAlarm();
-    float distanceToAimPoint(const engine::SceneObject& target) const;
+    float distanceToAimPoint(const engine::SceneObject& target) const override;
 
-    // ---- frame helpers ----------------------------------------------------------------------------
+    // ---- frame helpers and the shared state machine's hooks ----------------------------------------
     bool deathStep();
     void refreshSensorPoint();
-    void friendlySelection();
-    bool enemySelection();
-    void patrolWalk();
-    void checkingSound();
-    void friendlyFollow();
+    Fields brainFields() override;
+    void attackTarget() override { AttackPlayer(); }
+    void closestTarget() override { GetClosestPlayer(); }
+    void patrolWalk() override;
+    void towerDefenseWalk() override { StopMovement(); } // no tower-defence walk: it stands
+    engine::Vec3 measureOrigin() const override { return node().position(); }
+    void lowerAim() override { setBool("Aiming", false); }
+    void alertTrigger() override { setTrigger("Alert"); }
     bool isFacing(const engine::SceneObject& target) const;
     void setFloat(std::string_view parameter, float value);
     void setFloat(std::string_view parameter, float value, float dampTime);
@@ -265,6 +273,7 @@ private:
     engine::ObjectRef ArmIKTarget;
     engine::LayerMask sightLayers_;
     bool started_ = false;
+    std::string debugLabel_; // rebuilt each frame only while the label is shown
 };
 
 } // namespace kx

@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kAimHeight = 1.6f;        // metres above a target's node for distances and sight
 constexpr float kSightRayInterval = 0.1f; // seconds between two sight rays
-constexpr float kAlarmMemory = 15.0f;     // seconds within which a noise continues the last alarm
 constexpr float kNoPathDistance = 999.0f; // a remaining distance above this means no path is known
 
 Vec3 aimPoint(const SceneObject& target) {
@@ -203,25 +202,7 @@ void KxEnemyAI::CheckPlayerNoise(Vec3 noisePos) {
     if (!started_ || stopPlaying || doNotAttackPlayer || friendlyAI || dead) return;
     NavAgent* walker = agent.get();
     if (!walker) return;
-    const bool hadPath = walker->hasPath();
-    const Vec3 previousDestination = walker->destination();
-    SetWaypoint(noisePos);
-    if (!walker->pathExists(noisePos) || walker->remainingDistance() == 0.0f) {
-        if (hadPath)
-            walker->setDestination(previousDestination);
-        else
-            walker->resetPath();
-        return;
-    }
-    const float now = static_cast<float>(time().time);
-    if (newtAlarm == 0.0f || now >= newtAlarm + kAlarmMemory) {
-        if (actualState != AIState::Patrol) return;
-        setTrigger("Alert");
-    }
-    lastNoisePos = noisePos;
-    newtAlarm = now;
-    actualAlarmedTimer = alarmedTimer;
-    walker->setDestination(noisePos);
+    acceptNoise(*walker, noisePos, static_cast<float>(time().time), true);
 }
 
 void KxEnemyAI::onTriggerEnter(Collider& other) {

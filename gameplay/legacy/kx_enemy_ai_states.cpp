@@ -2,6 +2,7 @@
 // state (walking with its navigation agent, turning, attacks with its own fire rate), the
 // rotation lock after every frame and root motion as the agent's velocity.
 
+#include "engine/input/input_system.h"
 #include "engine/scene/world.h"
 #include "gameplay/ai/kx_ai_shared.h"
 #include "gameplay/legacy/kx_enemy_ai.h"
@@ -15,17 +16,15 @@ using namespace engine;
 
 namespace {
 
-constexpr float kSensorHeight = 1.6f;         // metres above the enemy without a sensor node
-constexpr float kAimHeight = 1.6f;            // metres above a target's node that attacks aim at
-constexpr float kNoiseReached = 2.0f;         // metres from the noise at which the walk there ends
-constexpr float kFriendFollowDistance = 4.0f; // metres from the friend beyond which it is followed
-constexpr float kAgentSpeedBonus = 0.8f;      // m/s added to a walk without root motion
-constexpr float kWalkDampTime = 0.25f;        // seconds over which "Speed" follows a walk
-constexpr float kRootMotionDampTime = 0.4f;   // the same with root motion
-constexpr float kStopDampTime = 0.5f;         // seconds over which "Speed" falls to 0 on a stop
-constexpr float kMinFrozenAnimFactor = 0.5f;  // a freezing walk never animates slower than half
-constexpr float kFrozenTemperature = 0.05f;   // below it the agent may not turn the enemy
-constexpr float kLevelLook = 1e-5f;           // a look target closer than this keeps the rotation
+constexpr float kSensorHeight = 1.6f;        // metres above the enemy without a sensor node
+constexpr float kAimHeight = 1.6f;           // metres above a target's node that attacks aim at
+constexpr float kAgentSpeedBonus = 0.8f;     // m/s added to a walk without root motion
+constexpr float kWalkDampTime = 0.25f;       // seconds over which "Speed" follows a walk
+constexpr float kRootMotionDampTime = 0.4f;  // the same with root motion
+constexpr float kStopDampTime = 0.5f;        // seconds over which "Speed" falls to 0 on a stop
+constexpr float kMinFrozenAnimFactor = 0.5f; // a freezing walk never animates slower than half
+constexpr float kFrozenTemperature = 0.05f;  // below it the agent may not turn the enemy
+constexpr float kLevelLook = 1e-5f;          // a look target closer than this keeps the rotation
 
 } // namespace
 
@@ -33,14 +32,35 @@ constexpr float kLevelLook = 1e-5f;           // a look target closer than this 
 void KxEnemyAI::update() {
     if (stopPlaying) return;
     UpdateRenderers();
+    UpdateInput();
     SetState();
     ApplyState();
     ApplyRotation();
     ApplyTemperature();
+    SetDebug();
 }
 
 void KxEnemyAI::lateUpdate() {
     if (lockRotation) node().setRotation(fromEuler(lockedRotDir));
+}
+
+// ---- debug label -------------------------------------------------------------------------------
+
+void KxEnemyAI::UpdateInput() {
+    if (world().system<InputSystem>().getKeyUp("F1")) SwitchDebug();
+}
+
+void KxEnemyAI::SwitchDebug() {
+    switchDebug(DebugOn, DebugText.get());
+}
+
+void KxEnemyAI::SetDebug() {
+    WorldText* label = DebugText.get();
+    if (!label || !DebugOn) return;
+    writeDebugLabel(*label,
+                    {actualState, actualAlarmedTimer, actualforgetPlayerTimer, friendlyAI,
+                     playerTransform.get(), node().position(), canAttack, closestFriendDistance},
+                    debugLabel_);
 }
 
 // ---- state selection ---------------------------------------------------------------------------
@@ -48,14 +68,7 @@ void KxEnemyAI::lateUpdate() {
 void KxEnemyAI::SetState() {
     if (deathStep()) return;
     refreshSensorPoint();
-    if (friendlyAI) {
-        friendlySelection();
-        if (!playerTransform) return;
-    } else if (!enemySelection()) {
-        return;
-    }
-    CheckPlayerVisibility(lookAngle);
-    if (!playerIsVisible) dropTarget(kDroppedTargetDistance);
+    selectTargetState(time().deltaTime);
 }
 
 // Dead: the state says so and, with destroyDeadBody, the body goes once its timer ran out.
@@ -78,79 +91,14 @@ void KxEnemyAI::refreshSensorPoint() {
     }
 }
 
-void KxEnemyAI::friendlySelection() {
-    GetClosestPlayer();
-    GetClosestFriends();
-    if (const SceneObject* followed = closestFriend.get())
-        closestFriendDistance = distance(node().position(), followed->node().position());
-    if (!playerTransform) actualState = AIState::FriendlyFollow;
-}
-
-bool KxEnemyAI::enemySelection() {
-    if (actualAlarmedTimer > 0.0f) actualAlarmedTimer = std::max(0.0f, actualAlarmedTimer - time().deltaTime);
-    if (play.empty() || doNotAttackPlayer) return false;
-    GetClosestPlayer();
-    if (const SceneObject* target = playerTransform.get()) playerActualDistance = distanceToAimPoint(*target);
-    if (actualAlarmedTimer > 0.0f) {
-        actualState = AIState::CheckingSound;
-        return false;
-    }
-    if (playerActualDistance > awarnessDistance) {
-        actualState = AIState::Patrol;
-        return false;
-    }
-    return true;
-}
-
 // ---- state actions -------------------------------------------------------------------------------
 
 void KxEnemyAI::ApplyState() {
-    const SceneObject* target = playerTransform.get();
-    switch (actualState) {
-    case AIState::Patrol:
-        if (standInPlace)
-            StopMovement();
-        else if (!waypoints.empty())
-            patrolWalk();
-        break;
-    case AIState::Wander:
-    case AIState::Dead:
-    case AIState::TowerDefensePath:
-        StopMovement();
-        break;
-    case AIState::ChasingPlayer:
-        if (!target) break;
-        if (standInPlace)
-            StopMovement();
-        else
-            MoveForward(chasingSpeed, target->node().position());
-        break;
-    case AIState::AimingPlayer:
-        if (!target) break;
-        if (standInPlace)
-            StopMovement();
-        else
-            MoveForward(aimingSpeed, target->node().position());
-        LookToTarget(target->node().position());
-        AttackPlayer();
-        break;
-    case AIState::Attacking:
-        if (target) {
-            LookToTarget(target->node().position());
-            AttackPlayer();
-            StopMovement();
-        } else {
-            playerActualDistance = kDroppedTargetDistance;
-            GetClosestPlayer();
-        }
-        break;
-    case AIState::CheckingSound:
-        checkingSound();
-        break;
-    case AIState::FriendlyFollow:
-        friendlyFollow();
-        break;
-    }
+    applyStateAction();
+}
+
+KxAIBrain::Fields KxEnemyAI::brainFields() {
+    return bindFields(*this, playerTransform, play);
 }
 
 void KxEnemyAI::patrolWalk() {
@@ -162,25 +110,6 @@ void KxEnemyAI::patrolWalk() {
     if (step.walk) MoveForward(step.walkSpeed, finalGoal);
     if (step.stop) StopMovement();
     if (step.nextWaypoint) ChangeWaytpoint();
-}
-
-// The 2 m to the noise are measured from the enemy's own position.
-void KxEnemyAI::checkingSound() {
-    if (!standInPlace && distance(node().position(), lastNoisePos) >= kNoiseReached)
-        MoveForward(normalSpeed, lastNoisePos);
-    else
-        StopMovement();
-    CheckPlayerVisibility(lookAngle);
-}
-
-void KxEnemyAI::friendlyFollow() {
-    setBool("Aiming", false);
-    const SceneObject* followed = closestFriend.get();
-    if (!standInPlace && closestFriendDistance >= kFriendFollowDistance && followed)
-        MoveForward(normalSpeed, followed->node().position());
-    else
-        StopMovement();
-    CheckPlayerVisibility(lookAngle);
 }
 
 void KxEnemyAI::ApplyRotation() {

@@ -18,6 +18,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/component.h"
+#include "gameplay/actors/kx_numbered_player.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ class KxPlayerSettings;
 class KxTopDownCamera;
 class KxTopDownCharInventory;
 
-class KxTopDownCharController : public engine::Reflect<KxTopDownCharController, engine::Component> {
+class KxTopDownCharController : public engine::Reflect<KxTopDownCharController, engine::Component>,
+                                public KxNumberedPlayer {
 public:
     static constexpr const char* kTypeName = "KxTopDownCharController";
     static void describe(engine::TypeBuilder<KxTopDownCharController>& t);
@@ -138,6 +140,7 @@ public:
     engine::Animator* animator() const { return charAnimator.get(); }
     // The yaw of the camera rig's view (the engine camera's parent), degrees; 0 without a camera.
     float viewYaw() const;
+    int playerNumber() const override { return playerNmb; }
 
     void onStart() override;
     void update() override;

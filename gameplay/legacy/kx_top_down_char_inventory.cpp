@@ -129,6 +129,12 @@ void KxTopDownCharInventory::describe(TypeBuilder<KxTopDownCharInventory>& t) {
     t.field("quickReloadMarker", &I::quickReloadMarker);
     t.field("quickReloadZone", &I::quickReloadZone);
     t.field("useQuickReload", &I::useQuickReload);
+    t.field("multiplayerHUDOffset", &I::multiplayerHUDOffset);
+    t.field("splitScreen", &I::splitScreen);
+    t.field("totalPlayers", &I::totalPlayers, atLeast(1));
+    t.field("splitOff", &I::splitOff);
+    t.field("splitMargins", &I::splitMargins);
+    t.field("splitScaleFactor", &I::splitScaleFactor, atLeast(0));
 
     t.message(msg::ApplyDamage, &I::ApplyDamage);
     t.message(msg::ApplyDamageNoVFX, &I::ApplyDamageNoVFX);
@@ -478,6 +484,14 @@ void KxTopDownCharInventory::ActivateCompass(ObjectRef target) {
     CompassTarget = target;
     CompassActive = true;
     if (SceneObject* compass = Compass.get()) compass->setActive(true);
+}
+
+void KxTopDownCharInventory::TestAssignTarget() {
+    if (SceneObject* target = world().find(kCompassTestTarget)) ActivateCompass(target->ref());
+}
+
+void KxTopDownCharInventory::UnparentTransforms(ObjectRef node) {
+    if (SceneObject* detached = node.get()) detached->node().setParent(nullptr, true);
 }
 
 void KxTopDownCharInventory::DeactivateCompass() {

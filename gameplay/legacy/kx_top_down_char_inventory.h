@@ -40,6 +40,7 @@ class KxTopDownCharInventory : public engine::Reflect<KxTopDownCharInventory, en
 public:
     static constexpr const char* kTypeName = "KxTopDownCharInventory";
     static void describe(engine::TypeBuilder<KxTopDownCharInventory>& t);
+    static constexpr const char* kCompassTestTarget = "PickupExample_RocketLauncher";
 
     // Local rotation of a weapon in the right hand, euler degrees.
     static inline const engine::Vec3 kWeaponInHand{90.0f, 0.0f, 0.0f};
@@ -129,6 +130,7 @@ public:
     engine::ObjectRef quickReloadMarker;
     engine::ObjectRef quickReloadZone;
     bool useQuickReload = true;
+    float multiplayerHUDOffset = 0.0f; // step between players' weapon panels on a shared screen
 
     // ---- messages and animation events ------------------------------------------------------
     void ApplyDamage(int damage);
@@ -164,8 +166,14 @@ public:
     void SetHealth(int health);
     void Die(bool temperatureDeath);
     void DestroyHUD();
+    // Read by the HUD layout at start-up: a split screen for `tPlayers` players.
+    void SetSplitScreen(bool active, int tPlayers);
     void ActivateCompass(engine::ObjectRef target);
     void DeactivateCompass();
+    // Points the compass at the scene object named kCompassTestTarget; nothing when there is none.
+    void TestAssignTarget();
+    // Detaches the node to the scene root, keeping its world pose.
+    void UnparentTransforms(engine::ObjectRef node);
     void SetPlayerColors(int mode, int teamNumber, const KxPlayerSettings& settings);
     void EquipWeapon(bool bArmed);
     void ChangeToWeapon(int slot);
@@ -201,12 +209,19 @@ public:
     void onTriggerExit(engine::Collider& other) override;
 
 private:
+    bool splitScreen = false;
+    int totalPlayers = 1;
+    engine::Vec2 splitOff{200.0f, 112.0f};  // canvas units between split-screen parts
+    engine::Vec2 splitMargins{10.0f, 0.0f}; // canvas units taken off the weapon panel's position
+    float splitScaleFactor = 0.9f;          // of the weapon panel on a split screen
+
     // ---- start-up -----------------------------------------------------------------------------
     void createNoiseTrigger();
     void createEffects();
     void instantiateInitialWeapons();
     void instantiateMeleeWeapon();
     void initializeHUD();
+    void layoutHUD(int player); // a shared or a split screen, and player 1's ears
     bool hasPlayerRecord() const;
     bool singlePlayer() const;
 

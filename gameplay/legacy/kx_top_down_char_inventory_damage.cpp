@@ -8,6 +8,8 @@
 #include "engine/ui/image.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/camera_hud/kx_split_screen_layout.h"
+#include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/game/kx_player_settings.h"
 #include "gameplay/legacy/kx_legacy_effects.h"
 #include "gameplay/legacy/kx_top_down_char_controller.h"
@@ -25,6 +27,16 @@ namespace {
 constexpr float kDeathEffectHeight = 0.05f;
 // The smallest visible health bar, as a fraction of full.
 constexpr float kMinHealthBar = 0.1f;
+
+// The older HUD's split-screen places (see kx_split_screen_layout.h): unlike the current HUD's,
+// player 1 of three has his weapon panel half a part to the right and a quarter-screen flash.
+constexpr hud::SplitPlace kLegacySplitPlaces[] = {
+    {2, 1, {0, 0}, {-1, 0}, {0.5f, 1.0f}},   {2, 2, {1, 0}, {1, 0}, {0.5f, 1.0f}},
+    {3, 1, {0.5f, 1}, {0, 1}, {0.5f, 0.5f}}, {3, 2, {0, 0}, {-1, -1}, {0.5f, 0.5f}},
+    {3, 3, {1, 0}, {1, -1}, {0.5f, 0.5f}},   {4, 1, {0, 1}, {-1, 1}, {0.5f, 0.5f}},
+    {4, 2, {1, 1}, {1, 1}, {0.5f, 0.5f}},    {4, 3, {0, 0}, {-1, -1}, {0.5f, 0.5f}},
+    {4, 4, {1, 0}, {1, -1}, {0.5f, 0.5f}},
+};
 
 } // namespace
 
@@ -161,12 +173,33 @@ void KxTopDownCharInventory::initializeHUD() {
         image->color = Color(1.0f, 1.0f, 1.0f, 0.0f);
     const KxTopDownCharController* controller = charController.get();
     if (!controller || controller->playerNmb <= 0) return;
+    layoutHUD(controller->playerNmb);
     const KxPlayerSettings* settings = controller->playerSettings.get();
     SceneObject* colourBar = HUDColorBar.get();
     Image* bar = colourBar ? colourBar->getComponent<Image>() : nullptr;
     const int index = controller->playerNmb - 1;
     if (bar && settings && index < static_cast<int>(settings->playerColor.size()))
         bar->color = settings->playerColor[index];
+}
+
+void KxTopDownCharInventory::layoutHUD(int player) {
+    // The weapon panel holds the bullets bar, or the bullets count of a HUD without a bar.
+    SceneObject* bullets = HUDWeaponBulletsBar ? HUDWeaponBulletsBar.get() : HUDWeaponBullets.get();
+    SceneObject* weaponPanel = bullets ? bullets->node().parentObject() : nullptr;
+    if (splitScreen) {
+        hud::layOutSplitScreen({weaponPanel, HUDDamageFullScreen.get()},
+                               {splitOff, splitMargins, splitScaleFactor}, kLegacySplitPlaces, totalPlayers,
+                               player);
+    } else {
+        hud::stepForPlayer(weaponPanel, multiplayerHUDOffset, player);
+    }
+    const KxTopDownCamera* rig = charController ? charController->CamScript.get() : nullptr;
+    if (player > 1 && rig) hud::muteListenersBelow(&rig->object());
+}
+
+void KxTopDownCharInventory::SetSplitScreen(bool active, int tPlayers) {
+    splitScreen = active;
+    totalPlayers = tPlayers;
 }
 
 void KxTopDownCharInventory::SetPlayerColors(int mode, int teamNumber, const KxPlayerSettings& settings) {

@@ -4,6 +4,7 @@
 #include "engine/scene/scene_object.h"
 #include "gameplay/actors/kx_actor_utils.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/actors/kx_numbered_player.h"
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/characters/kx_character_controller.h"
 
@@ -30,14 +31,18 @@ void KxEndLevelZone::onTriggerStay(Collider& other) {
     reportPlayer(other);
 }
 
-// The collider is the player's model; its relay names the character and so the controller.
+// The collider is the player's model, whose relay names the character and so the controller,
+// or a player character without a relay that tells its number itself.
 void KxEndLevelZone::reportPlayer(const Collider& other) {
     const SceneObject& touching = other.object();
     if (!touching.compareTag(tag::Player)) return;
     const KxCharacter* character = KxActorUtils::characterOf(touching);
-    const KxCharacterController* controller = character ? character->characterController.get() : nullptr;
-    if (!controller) return; // a vehicle or a prop tagged "Player" has no player number
-    sendMessageUpwards(msg::PlayerReachedEndZone, controller->playerNmb);
+    if (const KxCharacterController* controller =
+            character ? character->characterController.get() : nullptr) {
+        sendMessageUpwards(msg::PlayerReachedEndZone, controller->playerNmb);
+    } else if (const auto* numbered = touching.getComponent<KxNumberedPlayer>()) {
+        sendMessageUpwards(msg::PlayerReachedEndZone, numbered->playerNumber());
+    } // a vehicle or a prop tagged "Player" has no player number
 }
 
 } // namespace kx

@@ -5,6 +5,7 @@
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_actor.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/weapons/kx_message_target.h"
 #include "gameplay/world/kx_destroyable_actor.h"
 
 namespace kx::hit {
@@ -42,6 +43,21 @@ void sendDamageMessages(SceneObject& target, const Vec3& position, float tempera
     world.send(target, msg::BulletPos, position, false, sender);
     world.send(target, msg::ApplyTempMod, temperatureMod, false, sender);
     world.send(target, damageMessage, damage, false, sender);
+}
+
+std::optional<int> liveMessageTargetTeam(const SceneObject& object) {
+    const auto* receiver = object.getComponent<KxMessageTarget>();
+    if (!receiver || !receiver->messageAlive()) return std::nullopt;
+    return receiver->messageTeam();
+}
+
+bool damageMessageTarget(SceneObject& target, int attackerTeam, const Vec3& position, float temperatureMod,
+                         const char* damageMessage, int damage, const Component* sender) {
+    const std::optional<int> targetTeam = liveMessageTargetTeam(target);
+    if (!targetTeam || *targetTeam == attackerTeam) return false;
+    target.world().send(target, msg::PlayerTeam, attackerTeam, false, sender);
+    sendDamageMessages(target, position, temperatureMod, damageMessage, damage, sender);
+    return true;
 }
 
 void pushAt(const SceneObject& target, const Vec3& force, const Vec3& point) {

@@ -47,6 +47,16 @@ KxActor* vehicleOn(const engine::SceneObject& object);
 void sendDamageMessages(engine::SceneObject& target, const engine::Vec3& position, float temperatureMod,
                         const char* damageMessage, int damage, const engine::Component* sender);
 
+// The team of the object's message receiver (an actor without a relay, see KxMessageTarget)
+// while it lives; empty when it has none or it died.
+std::optional<int> liveMessageTargetTeam(const engine::SceneObject& object);
+
+// The one way every weapon hits an actor without a relay: a live receiver of a team other than
+// `attackerTeam` gets "PlayerTeam" and then the hit sequence above. Returns whether it was hit.
+bool damageMessageTarget(engine::SceneObject& target, int attackerTeam, const engine::Vec3& position,
+                         float temperatureMod, const char* damageMessage, int damage,
+                         const engine::Component* sender);
+
 // Pushes the rigid body of `target` (if any) with `force` applied at `point`.
 void pushAt(const engine::SceneObject& target, const engine::Vec3& force, const engine::Vec3& point);
 

@@ -11,7 +11,6 @@
 #include "gameplay/characters/kx_character.h"
 #include "gameplay/weapons/hit_targets.h"
 #include "gameplay/weapons/kx_camera_shaker.h"
-#include "gameplay/weapons/kx_message_target.h"
 #include "gameplay/world/kx_destroy_timer.h"
 
 namespace kx {
@@ -313,13 +312,9 @@ KxBullet::Victim KxBullet::damageActor(SceneObject& target) {
     return kind;
 }
 
-bool KxBullet::damageMessageTarget(SceneObject& target, const Vec3& position, bool withVFX) {
-    const auto* receiver = target.getComponent<KxMessageTarget>();
-    if (!receiver || !receiver->messageAlive() || receiver->messageTeam() == team) return false;
-    world().send(target, msg::PlayerTeam, team, false, this);
-    hit::sendDamageMessages(target, position, temperatureMod,
-                            withVFX ? msg::ApplyDamage : msg::ApplyDamageNoVFX, Damage, this);
-    return true;
+void KxBullet::damageMessageTarget(SceneObject& target, const Vec3& position, bool withVFX) {
+    hit::damageMessageTarget(target, team, position, temperatureMod,
+                             withVFX ? msg::ApplyDamage : msg::ApplyDamageNoVFX, Damage, this);
 }
 
 bool KxBullet::isEnemyProp(const SceneObject& target) const {

@@ -93,9 +93,8 @@ private:
     // Damages the actor behind `target` (through its relay, else as a vehicle) when it is of
     // another team; returns what was damaged.
     Victim damageActor(engine::SceneObject& target);
-    // An enemy actor without a relay (see KxMessageTarget) gets the message sequence; returns
-    // whether it was damaged.
-    bool damageMessageTarget(engine::SceneObject& target, const engine::Vec3& position, bool withVFX);
+    // An enemy actor without a relay (see KxMessageTarget) gets the message sequence.
+    void damageMessageTarget(engine::SceneObject& target, const engine::Vec3& position, bool withVFX);
     // A "Destroyable" object whose prop component belongs to another team.
     bool isEnemyProp(const engine::SceneObject& target) const;
     void damageDestroyableInBlast(engine::SceneObject& target, const engine::Vec3& center);

@@ -381,7 +381,8 @@ bool KxWeapon::fireBeam() {
 }
 
 // Players and friendly AI are spared by their own team, read from the relay on their model;
-// anything tagged "Enemy" is damaged whatever its team.
+// anything tagged "Enemy" is damaged whatever its team. Actors without a relay take the hit by
+// messages, spared by their own team as projectiles spare them.
 void KxWeapon::hitWithBeam(const RayHit& found) {
     SceneObject* target = found.object.get();
     if (!target) {
@@ -403,7 +404,10 @@ void KxWeapon::hitWithBeam(const RayHit& found) {
             hit::spawnFacing(world(), character->DamageFX, found.point, found.normal);
             return;
         }
-    } else if (target->compareTag(tag::Destroyable)) {
+    } else if (!hit::damageMessageTarget(*target, team, found.point, tempModFactor,
+                                         generatesBloodDamage ? msg::ApplyDamage : msg::ApplyDamageNoVFX,
+                                         BulletDamage, this) &&
+               target->compareTag(tag::Destroyable)) {
         const std::optional<int> propTeam = hit::destroyableTeam(*target);
         if (propTeam && *propTeam != team) {
             hit::sendDamageMessages(*target, found.point, tempModFactor, msg::ApplyDamage, BulletDamage,
@@ -715,6 +719,8 @@ void KxWeapon::AttackMelee(bool useVFX) {
             KxCharacter* character = utils->character.get();
             if (!character || character->isDead) continue;
             candidateTeam = utils->team;
+        } else if (const std::optional<int> receiverTeam = hit::liveMessageTargetTeam(*candidate)) {
+            candidateTeam = *receiverTeam;
         } else {
             continue;
         }
@@ -743,8 +749,9 @@ void KxWeapon::AttackMelee(bool useVFX) {
     }
 }
 
-// The AI chose its target, so no team test is made; the blow misses when the target stands
-// farther than MeleeRadius from the muzzle.
+// The AI chose its target, so no team test is made for characters (an actor without a relay
+// still spares its own team, as every weapon's message hit does); the blow misses when the
+// target stands farther than MeleeRadius from the muzzle.
 void KxWeapon::AIAttackMelee(Vec3 playerPos, SceneObject* targetGO, bool attackVehicle) {
     PlayShootAudio();
     log().debug(std::string("Attacking Vehicle ") + (attackVehicle ? "True" : "False") + " " +
@@ -765,9 +772,14 @@ void KxWeapon::AIAttackMelee(Vec3 playerPos, SceneObject* targetGO, bool attackV
         if (KxCharacter* character = utils->character.get())
             character->ApplyDamage(meleeDamage, 0.0f, team, strikePoint, generatesBloodDamage, 1.0f,
                                    plyrController);
-    } else if (targetGO->getComponent<KxDestroyableActor>()) {
-        world().send(*targetGO, msg::ApplyDamage, meleeDamage, false, this);
+        return;
     }
+    if (hit::damageMessageTarget(*targetGO, team, strikePoint, 0.0f,
+                                 generatesBloodDamage ? msg::ApplyDamage : msg::ApplyDamageNoVFX, meleeDamage,
+                                 this))
+        return;
+    if (targetGO->getComponent<KxDestroyableActor>())
+        world().send(*targetGO, msg::ApplyDamage, meleeDamage, false, this);
 }
 
 } // namespace kx

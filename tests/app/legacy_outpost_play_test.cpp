@@ -1,8 +1,10 @@
 // The legacy outpost played from content/input/legacy_outpost.json through the game session: the
 // older top-down character takes a rifle and grenades, uses the console that unlocks the gate,
 // and from the doorway shoots the patrolling guard, the gun pod and the sentry of the north yard,
-// then throws a grenade. Checked on the trace and on the state the run leaves.
+// then throws a grenade and walks into the end zone of the cleared yard, which completes the
+// level. Checked on the trace and on the state the run leaves.
 
+#include "gameplay/game/kx_game_setup.h"
 #include "gameplay/legacy/kx_top_down_char_controller.h"
 #include "gameplay/legacy/kx_top_down_char_inventory.h"
 #include "gameplay/weapons/kx_weapon.h"
@@ -41,9 +43,9 @@ protected:
     }
 };
 
-TEST_F(LegacyOutpostPlayTest, ThePlayerTakesItemsOpensTheGateAndClearsTheYard) {
+TEST_F(LegacyOutpostPlayTest, ThePlayerTakesItemsOpensTheGateClearsTheYardAndEndsTheLevel) {
     float lowestHealth = 1e9f;
-    runUntil(34.0, [&] {
+    runUntil(36.0, [&] {
         if (const kx::KxTopDownCharInventory* player = legacyPlayer())
             lowestHealth = std::min(lowestHealth, static_cast<float>(player->ActualHealth));
     });
@@ -85,6 +87,13 @@ TEST_F(LegacyOutpostPlayTest, ThePlayerTakesItemsOpensTheGateAndClearsTheYard) {
     EXPECT_EQ(player->activeSlotWeapon()->WeaponName, "Rifle");
     EXPECT_EQ(receiversOf("ThrowG"), std::vector<std::string>{"Player/KxTopDownCharInventory"});
     EXPECT_EQ(player->grenadesCount, 2 + 3 - 1);
+
+    // The end: the director counts its placed player at the end zone.
+    const std::vector<std::string> logs = tracedLogTexts();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), "Level complete"), 1);
+    const SceneObject* director = world().find("Director");
+    ASSERT_TRUE(director);
+    EXPECT_EQ(director->getComponent<kx::KxGameSetup>()->stage, kx::KxGameSetup::GameStage::levelComplete);
 }
 
 } // namespace

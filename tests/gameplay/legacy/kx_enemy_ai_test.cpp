@@ -3,6 +3,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/scene/world.h"
+#include "engine/ui/world_text.h"
 #include "gameplay/actors/kx_constants.h"
 #include "gameplay/world/kx_destroy_timer.h"
 #include "legacy_fixture.h"
@@ -190,6 +191,34 @@ TEST_F(LegacyEnemyTest, AHostileEnemyAlsoHuntsThePlayersAllies) {
     EXPECT_EQ(enemy.play[0].get(), &inventory->object());
     EXPECT_EQ(enemy.play[1].get(), &ally.object());
     EXPECT_EQ(enemy.playerTransform.get(), &ally.object()) << "the ally is the nearer target";
+}
+
+// Releasing F1 shows the debug label, which then follows the state the soldier is in (an aimed
+// target: yellow), and releasing it again hides it.
+TEST_F(LegacyEnemyTest, ReleasingF1ShowsTheStateOnTheDebugLabel) {
+    spawnPlayer(Vec3(0.0f, 0.0f, 0.0f));
+    KxEnemyAI& soldier = spawnEnemy("legacy_soldier", Vec3(0.0f, 0.0f, 10.0f), 180.0f);
+    soldier.standInPlace = true;
+    soldier.doNotAttackPlayer = false;
+    SceneObject& label = world.object("Label", &soldier.object());
+    soldier.DebugText = label.addComponent<WorldText>();
+    world.step(2);
+    EXPECT_FALSE(soldier.DebugText->enabled()) << "hidden at start while DebugOn is off";
+    pad.key("F1", true);
+    world.step();
+    pad.key("F1", false);
+    world.run(1.0f);
+    ASSERT_TRUE(soldier.DebugOn);
+    EXPECT_TRUE(soldier.DebugText->enabled());
+    ASSERT_EQ(soldier.actualState, KxEnemyAI::AIState::AimingPlayer);
+    EXPECT_EQ(soldier.DebugText->text.substr(0, soldier.DebugText->text.find('\n')), "AimingPlayer");
+    EXPECT_EQ(soldier.DebugText->color, Color::yellow * 2.0f);
+    pad.key("F1", true);
+    world.step();
+    pad.key("F1", false);
+    world.step();
+    EXPECT_FALSE(soldier.DebugOn);
+    EXPECT_FALSE(soldier.DebugText->enabled());
 }
 
 } // namespace

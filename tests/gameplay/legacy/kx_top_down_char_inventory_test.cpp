@@ -2,8 +2,10 @@
 // input, aiming with alwaysAim, and the faults it mends (a destroyed HUD, a usable object without
 // device, a pickup gone from reach, no weapon slots).
 
+#include "engine/audio/audio_listener.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_constants.h"
+#include "gameplay/camera_hud/kx_top_down_camera.h"
 #include "gameplay/pickups/kx_pickup_object.h"
 #include "gameplay/world/kx_usable_device.h"
 #include "legacy_fixture.h"
@@ -163,6 +165,86 @@ TEST_F(LegacyInventoryTest, NoWeaponSlotsTakeNoWeapon) {
     pad.padButton(1, "RightShoulder", true);
     world.run(0.3f);
     EXPECT_FALSE(inventory->isDead);
+}
+
+// The compass test points at the scene's rocket-launcher pickup by its name, and stays off in a
+// scene without one.
+TEST_F(LegacyInventoryTest, TheCompassTestPointsAtTheNamedPickupWhenThereIsOne) {
+    spawnPlayer();
+    world.step(2);
+    SceneObject& compass = world.object("Compass");
+    inventory->Compass = compass.ref();
+    inventory->DeactivateCompass();
+    inventory->TestAssignTarget();
+    EXPECT_FALSE(inventory->CompassActive);
+    EXPECT_FALSE(inventory->Compass->activeSelf());
+
+    SceneObject& pickup = world.object(KxTopDownCharInventory::kCompassTestTarget);
+    pickup.node().setPosition(Vec3(0.0f, 0.0f, 20.0f));
+    inventory->TestAssignTarget();
+    EXPECT_TRUE(inventory->CompassActive);
+    EXPECT_EQ(inventory->CompassTarget.get(), &pickup);
+    world.step(1);
+    EXPECT_TRUE(inventory->Compass->activeSelf()) << "20 m away: not reached";
+}
+
+// Detaching a node keeps where it is in the world; an empty reference is ignored.
+TEST_F(LegacyInventoryTest, UnparentTransformsKeepsTheWorldPose) {
+    spawnPlayer(Vec3(3.0f, 0.0f, 4.0f), 90.0f);
+    world.step(2);
+    SceneObject& child = world.object("Held", &inventory->object());
+    child.node().setLocalPosition(Vec3(0.0f, 1.0f, 2.0f));
+    const Vec3 before = child.node().position();
+    const Vec3 facing = child.node().forward();
+    inventory->UnparentTransforms(child.ref());
+    EXPECT_EQ(child.node().parentObject(), nullptr);
+    EXPECT_NEAR(distance(child.node().position(), before), 0.0f, 1e-4f);
+    EXPECT_LT(angle(child.node().forward(), facing), 0.01f);
+    inventory->UnparentTransforms(ObjectRef());
+}
+
+// The HUD layout of each player: on a split screen the weapon panel (at (-20, -20) in the
+// template, margins (10, 0), split offsets (200, 112), shrunk to 0.9) and the damage flash (at
+// the centre, scale 1, grown by 1.01 against seams) go to the player's part of the screen; on a
+// shared screen the panel steps sideways by the player offset. Only player 1 keeps his ears.
+TEST_F(LegacyInventoryTest, EachPlayersHUDGoesToItsPartOfTheScreen) {
+    struct Case {
+        int players, player;
+        Vec2 panel;
+        Vec2 flashScale, flashAt;
+    } cases[] = {
+        {2, 1, {-30, -20}, {0.505f, 1.01f}, {-100, 0}},
+        {2, 2, {170, -20}, {0.505f, 1.01f}, {100, 0}},
+        {3, 1, {70, 92}, {0.505f, 0.505f}, {0, 56}},
+        {3, 2, {-30, -20}, {0.505f, 0.505f}, {-100, -56}},
+        {3, 3, {170, -20}, {0.505f, 0.505f}, {100, -56}},
+        {4, 1, {-30, 92}, {0.505f, 0.505f}, {-100, 56}},
+        {4, 2, {170, 92}, {0.505f, 0.505f}, {100, 56}},
+        {4, 3, {-30, -20}, {0.505f, 0.505f}, {-100, -56}},
+        {4, 4, {170, -20}, {0.505f, 0.505f}, {100, -56}},
+        {1, 3, {80, -20}, {1.0f, 1.0f}, {0, 0}}, // shared screen, 50 units between players
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.player << " of " << c.players);
+        spawnPlayer(Vec3(x += 5.0f, 0.0f, 0.0f));
+        controller->playerNmb = c.player;
+        if (c.players > 1) inventory->SetSplitScreen(true, c.players);
+        inventory->multiplayerHUDOffset = 50.0f;
+        world.step(1);
+        const Node& panel = inventory->HUDWeaponBullets->node().parentObject()->node();
+        const Node& flash = inventory->HUDDamageFullScreen->node();
+        EXPECT_NEAR(panel.localPosition().x, c.panel.x, 1e-3f);
+        EXPECT_NEAR(panel.localPosition().y, c.panel.y, 1e-3f);
+        EXPECT_FLOAT_EQ(panel.localScale().x, c.players > 1 ? 0.9f : 1.0f);
+        EXPECT_NEAR(flash.localScale().x, c.flashScale.x, 1e-5f);
+        EXPECT_NEAR(flash.localScale().y, c.flashScale.y, 1e-5f);
+        EXPECT_NEAR(flash.localPosition().x, c.flashAt.x, 1e-3f);
+        EXPECT_NEAR(flash.localPosition().y, c.flashAt.y, 1e-3f);
+        const auto* ears = controller->CamScript->object().getComponentInChildren<AudioListener>(true);
+        ASSERT_TRUE(ears);
+        EXPECT_EQ(ears->enabled(), c.player == 1);
+    }
 }
 
 } // namespace
