@@ -72,7 +72,11 @@ bool GameSession::start(const RunOptions& given, std::string& error) {
         input = std::move(script);
     }
     // Bots play their pads alongside whatever the timeline plays.
-    if (options.bots > 0) input = std::make_unique<KxBotInputSource>(*world_, options.bots, std::move(input));
+    if (options.bots > 0) {
+        auto bots = std::make_unique<KxBotInputSource>(*world_, options.bots, std::move(input));
+        bots_ = bots.get();
+        input = std::move(bots);
+    }
     if (input) world_->system<engine::InputSystem>().setSource(std::move(input));
     // A replay draws on the screen the session was played on: pointer positions are its pixels.
     if (recorded)
@@ -94,6 +98,14 @@ bool GameSession::start(const RunOptions& given, std::string& error) {
     }
     firstScene_ = scene;
     return true;
+}
+
+void GameSession::useDevices(std::unique_ptr<engine::InputSource> devices) {
+    if (bots_) {
+        bots_->setOthers(std::move(devices));
+    } else {
+        world_->system<engine::InputSystem>().setSource(std::move(devices));
+    }
 }
 
 // The shared player settings take the players as player selection would leave them.

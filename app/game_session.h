@@ -13,7 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class InputSource;
+}
+
 namespace kx {
+
+class KxBotInputSource;
 
 class GameSession {
 public:
@@ -25,6 +31,9 @@ public:
     bool start(const RunOptions& options, std::string& error);
 
     engine::World& world() { return *world_; }
+    // The devices of a window run without a scripted timeline (which replaces them): the input
+    // source, and with bots the source they play beside.
+    void useDevices(std::unique_ptr<engine::InputSource> devices);
     // One frame; the trace file is flushed after it so a crash loses at most one frame.
     void step(float frameSeconds);
     // What follows each frame however it was stepped (here or by the window's loop): the trace
@@ -49,6 +58,7 @@ private:
     bool joinPlayers(int count, std::string& error);
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<RunOutcomeTracker> outcome_;
+    KxBotInputSource* bots_ = nullptr; // owned by the input system
     std::vector<float> recordedFrameSeconds_;
     long hashEvery_ = 0;
     std::ofstream trace_;

@@ -38,6 +38,7 @@ nlohmann::json SessionRecording::toJson() const {
             {"scene", scene},
             {"seed", seed},
             {"players", players ? nlohmann::json(*players) : nlohmann::json(nullptr)},
+            {"bots", bots},
             {"screen", {screenWidth, screenHeight}},
             {"frameSeconds", frameSeconds},
             {"events", std::move(events)}};
@@ -73,6 +74,10 @@ bool SessionRecording::readStart(const nlohmann::json& json, std::optional<Sessi
         if (!readWhole(json, "players", 1, kMaxPlayers, whole, error)) return false;
         start.players = static_cast<int>(whole);
     }
+    if (json.contains("bots")) {
+        if (!readWhole(json, "bots", 0, kMaxPlayers, whole, error)) return false;
+        start.bots = static_cast<int>(whole);
+    }
     if (const auto found = json.find("screen"); found != json.end()) {
         const nlohmann::json& screen = *found;
         const auto side = [](const nlohmann::json& v) {
@@ -105,9 +110,15 @@ bool SessionRecording::applyStart(RunOptions& options, std::string& error) const
             (players ? std::to_string(*players) + " players" : std::string("the players the menus joined"));
         return false;
     }
+    if (options.bots != 0 && options.bots != bots) {
+        error = "--bots " + std::to_string(options.bots) + ": the recording was made with " +
+                std::to_string(bots) + " bots";
+        return false;
+    }
     options.scene = scene;
     options.seed = seed;
     options.players = players;
+    options.bots = bots;
     return true;
 }
 

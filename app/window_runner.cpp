@@ -4,7 +4,6 @@
 #include "app/session_recording.h"
 #include "engine/audio/audio_system.h"
 #include "engine/content/scene_manager.h"
-#include "engine/input/input_system.h"
 #include "engine/input/recording_input_source.h"
 #include "engine/platform/display_probe.h"
 #include "engine/platform/game_loop.h"
@@ -33,20 +32,22 @@ std::optional<int> runWindowed(const RunOptions& options) {
         return 1;
     }
     engine::World& world = session.world();
-    if (sound.open()) world.system<engine::AudioSystem>().setOutput(&sound);
-    else world.log().info("no sound: " + sound.error() + "; the run continues silently");
+    if (sound.open())
+        world.system<engine::AudioSystem>().setOutput(&sound);
+    else
+        world.log().info("no sound: " + sound.error() + "; the run continues silently");
     // A scripted timeline replaces the devices, so a windowed run can be repeated exactly; a
     // recording keeps what the devices did, and the frame times, for a replay.
     SessionRecording recording;
     engine::RecordingInputSource* recorder = nullptr;
     if (options.inputPath.empty()) {
-        auto devices = window.createInputSource();
-        if (options.recordPath.empty()) {
-            world.system<engine::InputSystem>().setSource(std::move(devices));
-        } else {
-            recorder = &world.system<engine::InputSystem>().setSource(
-                std::make_unique<engine::RecordingInputSource>(std::move(devices)));
+        std::unique_ptr<engine::InputSource> devices = window.createInputSource();
+        if (!options.recordPath.empty()) {
+            auto recording = std::make_unique<engine::RecordingInputSource>(std::move(devices));
+            recorder = recording.get();
+            devices = std::move(recording);
         }
+        session.useDevices(std::move(devices));
     }
 
     engine::GameLoopOptions loop;
@@ -84,6 +85,7 @@ std::optional<int> runWindowed(const RunOptions& options) {
         recording.scene = session.firstScene();
         recording.seed = options.seed;
         recording.players = options.players;
+        recording.bots = options.bots;
         recording.events = recorder->events();
         if (!recording.write(options.recordPath, error)) {
             std::fprintf(stderr, "kx_game: %s\n", error.c_str());

@@ -39,8 +39,12 @@ void AudioSource::play() {
     clipPlaying_ = true;
     clipStart_ = now();
     clipEnd_ = endAfter(clip);
-    world().system<AudioSystem>().sourceStarted(*this, {world().time().time, objectRef(), object().name(),
-                                                        clip, effectiveVolume(1.0f), pitch, false, loop});
+    world().system<AudioSystem>().sourceStarted(*this, clipSound());
+}
+
+PlayedSound AudioSource::clipSound() const {
+    return {world().time().time,   objectRef(), object().name(), clip,
+            effectiveVolume(1.0f), pitch,       false,           loop};
 }
 
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
@@ -60,9 +64,13 @@ void AudioSource::stop() {
     if (AudioSystem* audio = world().findSystem<AudioSystem>()) audio->sourceStopped(*this);
 }
 
+bool AudioSource::clipSounding() const {
+    return clipPlaying_ && (loop || now() < clipEnd_);
+}
+
 bool AudioSource::isPlaying() const {
-    double t = now();
-    if (clipPlaying_ && (loop || t < clipEnd_)) return true;
+    if (clipSounding()) return true;
+    const double t = now();
     return std::any_of(oneShotEnds_.begin(), oneShotEnds_.end(), [&](double e) { return t < e; });
 }
 

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+struct PlayedSound;
+
 class AudioSource : public Reflect<AudioSource, Component> {
 public:
     static constexpr const char* kTypeName = "AudioSource";
@@ -33,6 +35,10 @@ public:
     // Stops the clip and every one-shot.
     void stop();
     bool isPlaying() const;
+    // Whether the source's own clip still sounds (one-shots left out), and that clip as a sound
+    // starting now: what a sound output attached late starts.
+    bool clipSounding() const;
+    PlayedSound clipSound() const;
     // Seconds into the source's own clip, 0 when it is not playing.
     float playbackTime() const;
 

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_clip_table.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_output.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/content_store.h"
 #include "engine/scene/world.h"
 
@@ -17,6 +18,14 @@ constexpr float kDefaultClipLength = 1.0f;
 AudioSystem::AudioSystem(World& world) : WorldSystem(world) {
     if (world.content().exists(kClipTablePath))
         clipTable_ = world.content().asset<AudioClipTable>(kClipTablePath);
+}
+
+void AudioSystem::setOutput(AudioOutput* output) {
+    output_ = output;
+    if (!output_) return;
+    for (const AudioSource* source : world().findComponents<AudioSource>()) {
+        if (source->clipSounding()) output_->soundStarted(*source, source->clipSound());
+    }
 }
 
 int AudioSystem::playCount(std::string_view clip) const {

@@ -45,8 +45,9 @@ public:
     // reaches the output (the log keeps starts).
     void sourceStarted(const AudioSource& source, PlayedSound sound);
     void sourceStopped(const AudioSource& source);
-    // Null: silent. The output must outlive the world or be unset before it goes.
-    void setOutput(AudioOutput* output) { output_ = output; }
+    // Null: silent. The output must outlive the world or be unset before it goes. The clips
+    // already sounding when an output attaches (a level's loops played on awake) start on it.
+    void setOutput(AudioOutput* output);
     // The output follows the frame's final poses.
     void endFrame() override;
 

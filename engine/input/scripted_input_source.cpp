@@ -35,8 +35,8 @@ long frameOf(const nlohmann::json& item) {
     return frame.is_number_integer() ? std::max<long>(0, frame.get<long>()) : 0;
 }
 
-constexpr const char* kSessionKeys[] = {"version", "scene",        "seed",  "players",
-                                        "screen",  "frameSeconds", "events"};
+constexpr const char* kSessionKeys[] = {"version", "scene",  "seed",         "players",
+                                        "bots",    "screen", "frameSeconds", "events"};
 
 // A recorded session's frame times: each above 0 and finite.
 bool readFrameSeconds(const nlohmann::json& json, std::vector<float>& out, std::string& error) {

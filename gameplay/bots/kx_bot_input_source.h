@@ -22,6 +22,8 @@ public:
     KxBotInputSource(engine::World& world, int botCount, std::unique_ptr<engine::InputSource> others);
 
     void poll(std::vector<engine::InputEvent>& out) override;
+    // Replaces the other source (a window's devices, once the window is up).
+    void setOthers(std::unique_ptr<engine::InputSource> others) { others_ = std::move(others); }
 
 private:
     engine::World& world_;

@@ -37,11 +37,26 @@ constexpr float kMeleeReach = 1.6f;
 constexpr double kEmptyGunChange = 1.0;
 constexpr double kBladeChange = 5.0;
 constexpr float kBladeChangeCalm = 10.0f; // no enemy this close, metres
-// Seconds a game-over screen shows before Start is pressed.
+// Seconds a game-over screen or a versus match's end shows before Start is pressed.
 constexpr double kRestartDelay = 2.0;
-// Stick pushes: a walk, and the small push that turns the character toward a target.
+// Seconds a bot lies dead (or gone) in a versus match before Start brings it back.
+constexpr double kRespawnDelay = 1.0;
+// Fire at a thing to destroy when the character faces it within this angle, degrees: a prop
+// is not turned to by the character as an enemy is, and a wide cone misses it.
+constexpr float kPropFireCone = 6.0f;
+// Stick pushes: a walk, and the push past the pad's dead zone that turns the character toward a
+// target it does not turn to by itself (a versus opponent, a prop); toward an enemy the stick is
+// let go, and the character turns to it.
 constexpr float kWalkPush = 1.0f;
-constexpr float kTurnPush = 0.1f;
+constexpr float kTurnPush = 0.35f;
+
+const Vec3* nearest(const std::vector<Vec3>& places, Vec3 from) {
+    const Vec3* best = nullptr;
+    for (const Vec3& place : places) {
+        if (!best || groundDistance(place, from) < groundDistance(*best, from)) best = &place;
+    }
+    return best;
+}
 
 const KxBotSight::Pickup* nearestPickup(const KxBotSight& sight, bool healing) {
     const KxBotSight::Pickup* best = nullptr;
@@ -67,15 +82,23 @@ Vec2 KxBotPlayer::stickToward(Vec3 direction, float cameraYaw, float push) const
     return Vec2(onScreen.x, onScreen.z) * push;
 }
 
+bool KxBotPlayer::pressStartAfter(bool waiting, double delay, double now) {
+    if (!waiting) {
+        waitingSince_ = -1.0;
+        return false;
+    }
+    if (waitingSince_ < 0.0) waitingSince_ = now;
+    return now - waitingSince_ >= delay;
+}
+
 KxBotHands KxBotPlayer::decide(World& world, const KxBotSight& sight) {
     KxBotHands hands;
     const double now = world.time().time;
-    if (sight.gameOverShown) {
-        if (gameOverSince_ < 0.0) gameOverSince_ = now;
-        hands.start = now - gameOverSince_ >= kRestartDelay;
+    if (sight.gameOverShown || sight.matchOver) {
+        hands.start = pressStartAfter(true, kRestartDelay, now);
         return hands;
     }
-    gameOverSince_ = -1.0;
+    hands.start = pressStartAfter(sight.versus && (sight.dead || !sight.present), kRespawnDelay, now);
     if (!sight.present || sight.dead || sight.levelComplete) return hands;
     changeWeapon(sight, now, hands);
 
@@ -86,14 +109,21 @@ KxBotHands KxBotPlayer::decide(World& world, const KxBotSight& sight) {
         fight(sight, *target, now, hands);
         return hands;
     }
+    if (sight.target && sight.targetInView && groundDistance(*sight.target, sight.position) < kEngageRange &&
+        !sight.melee && !sight.outOfAmmo()) {
+        shoot(sight, *sight.target, hands);
+        return hands;
+    }
     if (sight.clipSize > 0 && !sight.reloading && sight.clip * 2 < sight.clipSize) hands.reload = true;
     if (std::optional<Vec3> to = destination(sight)) {
         if (std::optional<Vec3> heading = route_.heading(world, sight.position, *to))
             hands.leftStick = stickToward(*heading, sight.cameraYaw, kWalkPush);
     }
     const KxBotSight::Pickup* pickup = nearestPickup(sight, false);
-    if (pickup && groundDistance(pickup->position, sight.position) < kUseReach &&
-        now - lastUse_ >= kUseInterval) {
+    const Vec3* console = nearest(sight.doorConsoles, sight.position);
+    const bool atUsable = (pickup && groundDistance(pickup->position, sight.position) < kUseReach) ||
+                          (console && groundDistance(*console, sight.position) < kUseReach);
+    if (atUsable && now - lastUse_ >= kUseInterval) {
         hands.use = true;
         lastUse_ = now;
     }
@@ -114,16 +144,14 @@ void KxBotPlayer::changeWeapon(const KxBotSight& sight, double now, KxBotHands& 
 void KxBotPlayer::fight(const KxBotSight& sight, const KxBotSight::Enemy& target, double now,
                         KxBotHands& hands) {
     const Vec3 toward = groundDirection(sight.position, target.position);
-    Vec3 facing = sight.facing;
-    facing.y = 0.0f;
-    const bool aimed = dot(normalizeOrZero(facing), toward) >= std::cos(toRadians(kFireCone));
+    const bool aimed = faces(sight, toward, kFireCone);
     if (sight.melee || sight.outOfAmmo()) {
         const bool strike = aimed && target.distance < kMeleeReach;
         (sight.melee ? hands.fire : hands.strike) = strike;
         if (!strike) hands.leftStick = stickToward(toward, sight.cameraYaw, kWalkPush);
         return;
     }
-    if (!aimed) hands.leftStick = stickToward(toward, sight.cameraYaw, kTurnPush);
+    if (!aimed && target.player) hands.leftStick = stickToward(toward, sight.cameraYaw, kTurnPush);
     if (sight.clipSize > 0 && sight.clip == 0) {
         hands.reload = !sight.reloading;
         return;
@@ -142,8 +170,27 @@ void KxBotPlayer::fight(const KxBotSight& sight, const KxBotSight::Enemy& target
     hands.crouch = aimed;
 }
 
+bool KxBotPlayer::faces(const KxBotSight& sight, Vec3 toward, float cone) {
+    Vec3 facing = sight.facing;
+    facing.y = 0.0f;
+    return dot(normalizeOrZero(facing), toward) >= std::cos(toRadians(cone));
+}
+
+// A thing to destroy: turned to, then fired at until it falls; an empty clip is reloaded.
+void KxBotPlayer::shoot(const KxBotSight& sight, Vec3 target, KxBotHands& hands) const {
+    const Vec3 toward = groundDirection(sight.position, target);
+    const bool aimed = faces(sight, toward, kPropFireCone);
+    if (!aimed) hands.leftStick = stickToward(toward, sight.cameraYaw, kTurnPush);
+    if (sight.clipSize > 0 && sight.clip == 0) {
+        hands.reload = !sight.reloading;
+        return;
+    }
+    hands.fire = aimed;
+}
+
 // Hurt: the nearest health pack; out of rounds: the nearest pickup. Otherwise a near hidden enemy, a pickup
-// close by, the objective's target or the end zone, and with none of these the nearest enemy anywhere.
+// close by, a console that opens the way to the goal, the objective's target or the end zone, and with none
+// of these the nearest enemy anywhere.
 std::optional<Vec3> KxBotPlayer::destination(const KxBotSight& sight) const {
     if (sight.healthFraction < kHurt) {
         if (const KxBotSight::Pickup* pack = nearestPickup(sight, true)) return pack->position;
@@ -156,6 +203,7 @@ std::optional<Vec3> KxBotPlayer::destination(const KxBotSight& sight) const {
     if (const KxBotSight::Pickup* pickup = nearestPickup(sight, false);
         pickup && groundDistance(pickup->position, sight.position) < kDetourReach)
         return pickup->position;
+    if (const Vec3* console = nearest(sight.doorConsoles, sight.position)) return *console;
     if (sight.goal) return sight.goal;
     if (!sight.enemies.empty()) return sight.enemies.front().position;
     return std::nullopt;

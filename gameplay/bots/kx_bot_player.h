@@ -5,8 +5,10 @@
 // running objective's target or the end zone; stop, turn to and fire at an enemy in view; crouch
 // while it fires; reload an empty clip (and a half-empty one between fights); change weapon when
 // the gun has no rounds left, and close in to strike with the blade when no gun has any; throw a grenade at a
-// group; press Use at a pickup it stands on; fetch a health pack when hurt, pickups when out of rounds; and
-// press Start a little after a game-over screen shows, as a player who wants another go.
+// group; shoot down what the objective asks destroyed; press Use at a pickup it stands on, and at a console
+// that unlocks a door its way needs; fetch a health pack when hurt, pickups when out of rounds; press Start
+// a little after a game-over screen or a match's end shows, as a player who wants another go, and in a
+// versus match soon after it died, to come back.
 
 #include "gameplay/bots/kx_bot_pad.h"
 #include "gameplay/bots/kx_bot_route.h"
@@ -32,13 +34,17 @@ private:
     KxBotHands decide(engine::World& world, const KxBotSight& sight);
     void changeWeapon(const KxBotSight& sight, double now, KxBotHands& hands);
     void fight(const KxBotSight& sight, const KxBotSight::Enemy& target, double now, KxBotHands& hands);
+    void shoot(const KxBotSight& sight, engine::Vec3 target, KxBotHands& hands) const;
+    static bool faces(const KxBotSight& sight, engine::Vec3 toward, float cone);
+    // Whether Start is due: `waiting` has held for `delay` seconds (counted from its first frame).
+    bool pressStartAfter(bool waiting, double delay, double now);
     std::optional<engine::Vec3> destination(const KxBotSight& sight) const;
     engine::Vec2 stickToward(engine::Vec3 direction, float cameraYaw, float push) const;
 
     int playerNumber_;
     KxBotPad pad_;
     KxBotRoute route_;
-    double gameOverSince_ = -1.0;
+    double waitingSince_ = -1.0;
     double lastThrow_ = -1e9;
     double lastUse_ = -1e9;
     double lastWeaponChange_ = -1e9;

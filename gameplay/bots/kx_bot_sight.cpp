@@ -1,5 +1,6 @@
 #include "gameplay/bots/kx_bot_sight.h"
 
+#include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/world.h"
 #include "gameplay/actors/kx_actor_utils.h"
@@ -15,6 +16,9 @@
 #include "gameplay/pickups/kx_pickup_health.h"
 #include "gameplay/pickups/kx_pickup_object.h"
 #include "gameplay/weapons/kx_weapon.h"
+#include "gameplay/world/kx_destroyable_actor.h"
+#include "gameplay/world/kx_door_manager.h"
+#include "gameplay/world/kx_usable_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,11 +65,14 @@ bool hidden(World& world, Vec3 from, Vec3 to) {
 
 // The characters the bot fights: the level's enemies and, in the versus modes, the other players
 // (every one in deathmatch, the other team's in team deathmatch).
+bool versusMode(const KxGameSetup* game) {
+    return game && (game->mode == KxGameSetup::GameMode::DeathMatch ||
+                    game->mode == KxGameSetup::GameMode::TeamDeathMatch);
+}
+
 std::vector<SceneObject*> foes(World& world, const KxGameSetup* game, const KxCharacter& self) {
     std::vector<SceneObject*> found = world.findAllWithTag(tag::Enemy);
-    const bool versus = game && (game->mode == KxGameSetup::GameMode::DeathMatch ||
-                                 game->mode == KxGameSetup::GameMode::TeamDeathMatch);
-    if (!versus) return found;
+    if (!versusMode(game)) return found;
     for (SceneObject* other : world.findAllWithTag(tag::Player)) {
         const KxCharacter* character = KxActorUtils::characterOf(*other);
         if (!character || character == &self) continue;
@@ -96,7 +103,10 @@ std::optional<Vec3> objectiveTarget(const KxObjective& objective, Vec3 from) {
         return std::nullopt;
     case Kind::Destroy:
         for (const ObjectRef& target : objective.detroyableTargets) {
-            if (std::optional<Vec3> at = positionOf(target)) return at;
+            const SceneObject* standing = target.get();
+            const auto* destroyable = standing ? standing->getComponent<KxDestroyableActor>() : nullptr;
+            if (standing && standing->activeInHierarchy() && !(destroyable && destroyable->Destroyed))
+                return standing->node().position();
         }
         return std::nullopt;
     case Kind::Collect: {
@@ -112,18 +122,56 @@ std::optional<Vec3> objectiveTarget(const KxObjective& objective, Vec3 from) {
     return std::nullopt;
 }
 
-std::optional<Vec3> goalOf(World& world, const KxGameSetup* game, Vec3 from) {
+const KxObjective* runningObjective(const KxGameSetup* game) {
     const auto* manager = game ? game->object().getComponent<KxObjectivesManager>() : nullptr;
-    if (manager && !manager->allObjectivesClear) {
-        const int index = std::max(manager->actualObjective, manager->startingObjective);
-        if (index >= 0 && index < static_cast<int>(manager->Objectives.size())) {
-            if (const KxObjective* objective = manager->Objectives[index].get())
-                return objectiveTarget(*objective, from);
+    if (!manager || manager->allObjectivesClear) return nullptr;
+    const int index = std::max(manager->actualObjective, manager->startingObjective);
+    if (index < 0 || index >= static_cast<int>(manager->Objectives.size())) return nullptr;
+    return manager->Objectives[index].get();
+}
+
+// The running objective's target, or with every objective done the end zone; a destroy
+// objective's target is also the bot's to shoot.
+void readGoal(World& world, const KxGameSetup* game, KxBotSight& sight) {
+    if (const KxObjective* objective = runningObjective(game)) {
+        sight.goal = objectiveTarget(*objective, sight.position);
+        if (objective->ObjectiveType == KxObjective::objectives::Destroy && sight.goal) {
+            sight.target = sight.goal;
+            sight.targetInView = !hidden(world, sight.position, *sight.goal);
         }
+        return;
     }
-    for (KxEndLevelZone* zone : world.findComponents<KxEndLevelZone>())
-        return zone->object().node().position();
-    return std::nullopt;
+    for (KxEndLevelZone* zone : world.findComponents<KxEndLevelZone>()) {
+        sight.goal = zone->object().node().position();
+        return;
+    }
+}
+
+bool holdsKeyFor(const KxCharacterInventory& inventory, KxUsableDevice::Key key) {
+    using Key = KxUsableDevice::Key;
+    if (key == Key::None || inventory.FullKeys > 0) return true;
+    return (key == Key::Blue && inventory.BlueKeys > 0) || (key == Key::Yellow && inventory.YellowKeys > 0) ||
+           (key == Key::Red && inventory.RedKeys > 0);
+}
+
+bool goalUnreachable(World& world, Vec3 from, Vec3 goal) {
+    auto* navigation = world.findSystem<NavigationSystem>();
+    return navigation && navigation->calculatePath(from, goal).status == NavPathStatus::Partial;
+}
+
+// The free consoles whose use would unlock a locked door, when the way to the goal is shut.
+void readDoorConsoles(World& world, const KxCharacterInventory* inventory, KxBotSight& sight) {
+    std::vector<Vec3> consoles;
+    for (const KxUsableDevice* device : world.findComponents<KxUsableDevice>()) {
+        if (!device->IsEnabled || device->InUse || !device->object().activeInHierarchy()) continue;
+        const SceneObject* target = device->AffectedTarget.get();
+        const auto* door = target ? target->getComponent<KxDoorManager>() : nullptr;
+        if (!door || door->IsActive) continue;
+        if (inventory && holdsKeyFor(*inventory, device->KeyType))
+            consoles.push_back(device->object().node().position());
+    }
+    if (consoles.empty() || !sight.goal || !goalUnreachable(world, sight.position, *sight.goal)) return;
+    sight.doorConsoles = std::move(consoles);
 }
 
 float cameraYawOf(const KxCharacterController& controller) {
@@ -153,6 +201,8 @@ KxBotSight KxBotSight::of(World& world, int playerNumber) {
     KxGameSetup* game = directorOf(world);
     if (game) {
         sight.levelComplete = game->stage == KxGameSetup::GameStage::levelComplete;
+        sight.versus = versusMode(game);
+        sight.matchOver = sight.versus && game->stage == KxGameSetup::GameStage::EndedMatch;
         const SceneObject* screen = game->actualGameOverUI.get();
         sight.gameOverShown = screen && screen->activeInHierarchy();
     }
@@ -166,12 +216,13 @@ KxBotSight KxBotSight::of(World& world, int playerNumber) {
     sight.facing = model.node().forward();
     sight.healthFraction = self.Health > 0 ? static_cast<float>(self.ActualHealth) / self.Health : 0.0f;
     sight.cameraYaw = cameraYawOf(*controller);
-    if (const KxCharacterInventory* inventory = controller->characterInventory.get())
-        readWeapon(*inventory, sight);
+    const KxCharacterInventory* inventory = controller->characterInventory.get();
+    if (inventory) readWeapon(*inventory, sight);
     for (SceneObject* foe : foes(world, game, self)) {
         if (!alive(*foe)) continue;
         const Vec3 at = foe->node().position();
-        sight.enemies.push_back({at, distance(at, sight.position), !hidden(world, sight.position, at)});
+        sight.enemies.push_back({at, distance(at, sight.position), !hidden(world, sight.position, at),
+                                 foe->compareTag(tag::Player)});
     }
     std::stable_sort(sight.enemies.begin(), sight.enemies.end(),
                      [](const Enemy& a, const Enemy& b) { return a.distance < b.distance; });
@@ -180,7 +231,8 @@ KxBotSight KxBotSight::of(World& world, int playerNumber) {
         sight.pickups.push_back(
             {pickup->object().node().position(), dynamic_cast<KxPickupHealth*>(pickup) != nullptr});
     }
-    sight.goal = goalOf(world, game, sight.position);
+    readGoal(world, game, sight);
+    readDoorConsoles(world, inventory, sight);
     return sight;
 }
 

@@ -3,8 +3,9 @@
 // What a bot sees of the world in one frame, as a person sees it on the screen and the HUD: its
 // own character (where it stands and faces, health, clip, grenades), the living enemies and
 // whether a wall hides them, the pickups lying about, where the current objective or the end zone
-// asks it to go, which way the camera looks, and whether a game-over screen is up. Read only:
-// nothing here acts on the game.
+// asks it to go and what it asks to be shot down, the consoles that would unlock a locked door
+// with the keys in hand, which way the camera looks, and whether a game-over screen is up or a
+// match is over. Read only: nothing here acts on the game.
 
 #include "engine/core/math.h"
 
@@ -25,6 +26,7 @@ struct KxBotSight {
         engine::Vec3 position{0.0f};
         float distance = 0.0f;
         bool inView = false; // no wall between the bot and it
+        bool player = false; // a versus opponent: the character does not turn to it by itself
     };
     struct Pickup {
         engine::Vec3 position{0.0f};
@@ -46,8 +48,17 @@ struct KxBotSight {
     std::vector<Enemy> enemies;       // living, nearest first
     std::vector<Pickup> pickups;      // not yet taken
     std::optional<engine::Vec3> goal; // the objective's target or the end zone, when there is one
+    // The running objective's next thing to destroy, while it stands; `targetInView` without a
+    // wall between.
+    std::optional<engine::Vec3> target;
+    bool targetInView = false;
+    // Consoles that unlock a locked door, free and usable with the keys the bot holds; filled
+    // only while the navigation mesh has no way to the goal (the door is in it).
+    std::vector<engine::Vec3> doorConsoles;
     bool gameOverShown = false;
     bool levelComplete = false;
+    bool versus = false;    // deathmatch or team deathmatch: a dead player comes back with Start
+    bool matchOver = false; // a versus match has its winner
 
     // Looks at the world for player `playerNumber` (1..4).
     static KxBotSight of(engine::World& world, int playerNumber);

@@ -5,6 +5,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "gameplay/ai/kx_enemy_spawner.h"
+#include "gameplay/game/game_flow.h"
 #include "gameplay/game/kx_game_setup.h"
 #include "gameplay/game/kx_survival_waves_setup.h"
 #include "gameplay/game/kx_utils.h"
@@ -36,9 +37,13 @@ void KxGameSetup::StartSurvivalMode() {
 }
 
 void KxGameSetup::UpdateSurvivalGame() {
+    // Start after a game over begins a fresh match: the record the fallen player saved (his
+    // emptied clips) goes, so the players start as at the level's first start.
     if (stage == GameStage::EndedMatch) {
-        if (world().system<InputSystem>().getButtonDown(startButton(1)) && actualPlayerCount >= 1)
+        if (world().system<InputSystem>().getButtonDown(startButton(1)) && actualPlayerCount >= 1) {
+            ForgetPlayerRecord(world());
             RestartLvlFromLastObjective();
+        }
         return;
     }
     if (stage == GameStage::levelComplete) return;

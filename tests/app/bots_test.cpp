@@ -1,15 +1,19 @@
-// Bots play levels to their end through the pads, as people would: they win the first mission,
-// outlive the first survival wave, give the same run for the same seed and write the summary the
-// run ends with.
+// Bots play levels to their end through the pads, as people would: they win the first and the
+// third mission (its locked door opened at its console), outlive the first survival wave, fight
+// versus matches to a winner, give the same run for the same seed and write the summary the run
+// ends with.
 
 #include "app/game_session.h"
 #include "app/headless_runner.h"
 #include "app/world_hash.h"
 #include "engine/content/scene_manager.h"
+#include "engine/ui/text.h"
 #include "gameplay/game/kx_game_setup.h"
 #include "gameplay/objectives/kx_objectives_manager.h"
+#include "gameplay/world/kx_door_manager.h"
 #include "support/test_world.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -69,6 +73,23 @@ TEST_F(BotsTest, ABotWinsTheFirstMission) {
     EXPECT_EQ(session.world().log().errorCount(), 0);
 }
 
+// Mission3 needs every kind of objective, the generators shot down, and the uplink door unlocked
+// at its console with the key taken on the way.
+TEST_F(BotsTest, ABotWinsTheThirdMissionThroughItsLockedDoor) {
+    start(botRun("Mission3"));
+    // A fall is a game over; the bot's Start resumes at the objective it fell in.
+    playUntil(400.0, [&] { return session.outcome().result == "level complete"; });
+    const kx::RunOutcome& outcome = session.outcome();
+    EXPECT_EQ(outcome.result, "level complete") << outcome.text(session.world().time().time);
+    const engine::SceneObject* door = session.world().find("Uplink Door");
+    ASSERT_TRUE(door);
+    EXPECT_TRUE(door->getComponent<kx::KxDoorManager>()->IsActive) << "unlocked at the console";
+    const auto* objectives = director()->object().getComponent<kx::KxObjectivesManager>();
+    ASSERT_TRUE(objectives);
+    EXPECT_TRUE(objectives->allObjectivesClear);
+    EXPECT_EQ(session.world().log().errorCount(), 0);
+}
+
 TEST_F(BotsTest, ABotOutlivesTheFirstSurvivalWave) {
     start(botRun("Survival"));
     playUntil(120.0, [&] { return session.outcome().wavesSurvived >= 1 || session.outcome().decided(); });
@@ -76,6 +97,44 @@ TEST_F(BotsTest, ABotOutlivesTheFirstSurvivalWave) {
     EXPECT_EQ(session.outcome().deaths, 0);
     EXPECT_GE(session.outcome().kills, 2) << "the first wave's two soldiers";
 }
+
+// Versus matches with every player a bot: they hunt, aim at and kill each other, come back with
+// Start after each death, until the director names a winner.
+struct VersusCase {
+    const char* scene;
+    int bots;
+    unsigned seed;
+};
+
+class BotsVersusTest : public BotsTest, public ::testing::WithParamInterface<VersusCase> {};
+
+TEST_P(BotsVersusTest, BotsFightTheMatchToAWinner) {
+    const VersusCase& match = GetParam();
+    RunOptions options = botRun(match.scene, match.seed);
+    options.bots = match.bots;
+    start(options);
+    playUntil(300.0, [&] { return session.outcome().decided(); });
+    const kx::RunOutcome& outcome = session.outcome();
+    ASSERT_EQ(outcome.result, "match over") << outcome.text(session.world().time().time);
+    KxGameSetup* game = director();
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->stage, KxGameSetup::GameStage::EndedMatch);
+    ASSERT_TRUE(game->playerWinsText);
+    EXPECT_EQ(outcome.winner, game->playerWinsText->text);
+    const std::vector<int>& frags =
+        game->mode == KxGameSetup::GameMode::TeamDeathMatch ? game->teamFrags : game->playersFrags;
+    EXPECT_EQ(*std::max_element(frags.begin(), frags.end()), game->fragsToWin);
+    EXPECT_GE(outcome.deaths, game->fragsToWin) << "every frag is a player's death";
+    EXPECT_EQ(session.world().log().errorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matches, BotsVersusTest,
+                         ::testing::Values(VersusCase{"DeathMatch", 2, 1}, VersusCase{"DeathMatch", 2, 2},
+                                           VersusCase{"DeathMatch", 2, 3}, VersusCase{"TeamDeathMatch", 4, 1},
+                                           VersusCase{"TeamDeathMatch", 4, 3}),
+                         [](const ::testing::TestParamInfo<VersusCase>& info) {
+                             return std::string(info.param.scene) + "Seed" + std::to_string(info.param.seed);
+                         });
 
 // The digests after the given frames of a survival match played by a bot.
 std::map<long, uint64_t> survivalDigests(unsigned seed, const std::vector<long>& frames) {

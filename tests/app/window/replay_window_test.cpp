@@ -8,7 +8,6 @@
 #include "engine/input/recording_input_source.h"
 #include "engine/render/render_system.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,20 +54,11 @@ TEST_F(ReplayWindowTest, AWindowSessionReplaysHeadlessToTheHashItEndedWith) {
     ASSERT_GE(recording.events.size(), 6u) << "the keys went through the window's input";
     const uint64_t ended = kx::worldHash(world);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "kx_window_recording.json").string();
-    std::string error;
-    ASSERT_TRUE(recording.write(path, error)) << error;
-    kx::RunOptions replayOptions;
-    replayOptions.contentDir = test::contentDir();
-    replayOptions.inputPath = path;
     kx::GameSession replay;
-    ASSERT_TRUE(replay.start(replayOptions, error)) << error;
-    replay.world().log().setConsoleEnabled(false);
-    for (float seconds : replay.recordedFrameSeconds())
-        replay.step(seconds);
+    replayHeadless(recording, "window_recording", replay);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(replay.world().frame(), world.frame());
     EXPECT_EQ(kx::worldHash(replay.world()), ended);
-    std::filesystem::remove(path);
 }
 
 } // namespace

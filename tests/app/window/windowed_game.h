@@ -6,6 +6,7 @@
 
 #include "app/game_session.h"
 #include "app/run_options.h"
+#include "app/session_recording.h"
 #include "engine/input/input_system.h"
 #include "engine/platform/display_probe.h"
 #include "engine/platform/game_window.h"
@@ -57,6 +58,25 @@ inline std::optional<RgbaImage> screenshot(engine::GameWindow& window, engine::W
     }
     std::filesystem::remove(path);
     return shot;
+}
+
+// Writes `recording` to a temporary file and replays it headless in `replay` to its end, as
+// `kx_game --input FILE` does.
+inline void replayHeadless(const kx::SessionRecording& recording, const std::string& name,
+                           kx::GameSession& replay) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kx_" + name + "_" + std::to_string(::getpid()) + ".json");
+    std::string error;
+    ASSERT_TRUE(recording.write(path.string(), error)) << error;
+    kx::RunOptions options;
+    options.contentDir = contentDir();
+    options.inputPath = path.string();
+    const bool started = replay.start(options, error);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(started) << error;
+    replay.world().log().setConsoleEnabled(false);
+    for (float seconds : replay.recordedFrameSeconds())
+        replay.step(seconds);
 }
 
 // A hidden game window (1280x720 unless the options say otherwise), or a skip where no GL

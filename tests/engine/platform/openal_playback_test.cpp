@@ -175,6 +175,24 @@ TEST_F(OpenAlPlaybackTest, ALoopingSourceKeepsSoundingUntilStopped) {
     EXPECT_EQ(playback.playingVoices(), 0);
 }
 
+// A level's loops start on awake, before a window run attaches its sound output: attaching starts
+// the clips still sounding, not the one-shots or the clips that have ended.
+TEST_F(OpenAlPlaybackTest, AttachingTheOutputStartsTheClipsAlreadySounding) {
+    engine::AudioSystem& audio = world->system<engine::AudioSystem>();
+    audio.setOutput(nullptr);
+    AudioSource& engine = loopAt("Engine", {0, 0, 5}, "engine_idle");
+    engine.play();
+    AudioSource& stopped = loopAt("Stopped", {0, 0, 5}, "engine_running");
+    stopped.play();
+    stopped.stop();
+    sourceAt("Shot", {0, 0, 5}).playOneShot("explosion");
+    world.step();
+    EXPECT_EQ(playback.playingVoices(), 0) << "nothing reached the library yet";
+    audio.setOutput(&playback);
+    EXPECT_EQ(playingClips(), std::vector<std::string>{"engine_idle"});
+    EXPECT_GT(listen(0.25f).both(), 0.01f);
+}
+
 TEST_F(OpenAlPlaybackTest, VoicesTakeTheirSourcesVolumePitchLoopAndPlace) {
     ears.node().setPosition({0, 0, -2});
     world.step(); // the listener is placed at the end of the frame
