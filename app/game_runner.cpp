@@ -1,5 +1,6 @@
 #include "app/game_runner.h"
 
+#include "app/editor_runner.h"
 #include "app/headless_runner.h"
 #include "app/run_options.h"
 #include "app/window_runner.h"
@@ -27,6 +28,7 @@ int runGame(int argc, char** argv) {
         std::printf("%s", runOptionsUsage().c_str());
         return 0;
     }
+    if (!options->editScene.empty()) return runEditor(*options);
     // Started without options where no window can show, the game shows itself playing: a bot
     // plays the first mission to its end and the summary tells how it went.
     if (args.empty() && !engine::displayAvailable()) {

@@ -68,6 +68,7 @@ std::string rangeError(const std::string& option, const std::string& text, const
 std::string runOptionsUsage() {
     return "usage: kx_game [options]\n"
            "  --scene NAME          scene to load (default: first of the build list)\n"
+           "  --edit NAME           open the scene in the level editor (Play runs it, F10 returns)\n"
            "  --frames N            stop after N frames\n"
            "  --seconds S           stop after S seconds of game time\n"
            "  --dt SECONDS          fixed frame time of headless runs (default 1/60, at most 1/3)\n"
@@ -123,6 +124,8 @@ std::optional<RunOptions> parseRunOptions(const std::vector<std::string>& args, 
             options.help = true;
         } else if (arg == "--scene") {
             if (!value(options.scene)) return std::nullopt;
+        } else if (arg == "--edit") {
+            if (!value(options.editScene)) return std::nullopt;
         } else if (arg == "--frames") {
             if (!integer(whole, {0, kMaxFrames})) return std::nullopt;
             options.frames = whole;

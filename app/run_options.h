@@ -10,6 +10,7 @@ namespace kx {
 struct RunOptions {
     std::string contentDir;            // default: the build's content folder, or KX_CONTENT_DIR
     std::string scene;                 // default: the first scene of the build list
+    std::string editScene;             // --edit: open this scene in the level editor
     std::optional<long> frames;        // stop after this many frames
     std::optional<double> seconds;     // or after this much game time
     float frameSeconds = 1.0f / 60.0f; // fixed frame time of headless runs

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
-  libsdl2-dev libgl-dev libopenal-dev libstb-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libgl-dev libopenal-dev libstb-dev libfreetype-dev fonts-dejavu-core libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang
   xvfb xauth libgl1-mesa-dri
 )

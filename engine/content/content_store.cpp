@@ -334,20 +334,32 @@ bool ContentStore::loadSceneTemplates(const std::string& path, std::vector<Scene
     if (stopped()) return false;
     ContentError failure;
     std::optional<nlohmann::json> json = parseFile(path, failure);
-    if (!json || !checkVersion(*json, failure) ||
-        !checkTopLevelKeys(*json, {"version", "objects", "settings"}, failure)) {
+    if (!json) {
         report(failure);
         return false;
     }
-    auto objects = json->find("objects");
-    if (objects == json->end() || !objects->is_array()) {
+    return loadSceneTemplatesFromJson(path, *json, roots, settings);
+}
+
+bool ContentStore::loadSceneTemplatesFromJson(const std::string& path, const nlohmann::json& json,
+                                              std::vector<SceneObject*>& roots, nlohmann::json& settings) {
+    if (stopped()) return false;
+    ContentError failure;
+    failure.file = path;
+    if (!checkNesting(json, failure) || !checkVersion(json, failure) ||
+        !checkTopLevelKeys(json, {"version", "objects", "settings"}, failure)) {
+        report(failure);
+        return false;
+    }
+    auto objects = json.find("objects");
+    if (objects == json.end() || !objects->is_array()) {
         failure.path = "objects";
         failure.reason = "expected a list of object descriptions";
         report(failure);
         return false;
     }
     ContentReader reader(*this, world_, path);
-    settings = json->value("settings", nlohmann::json::object());
+    settings = json.value("settings", nlohmann::json::object());
     if (!readSceneSettings(settings, reader, failure)) {
         report(failure);
         return false;

@@ -59,6 +59,9 @@ public:
     // into the scene and then releases them.
     bool loadSceneTemplates(const std::string& path, std::vector<SceneObject*>& roots,
                             nlohmann::json& settings);
+    // The same for a scene file's JSON held in memory (the editor), reported under `path`.
+    bool loadSceneTemplatesFromJson(const std::string& path, const nlohmann::json& json,
+                                    std::vector<SceneObject*>& roots, nlohmann::json& settings);
     // Builds a template from JSON held in memory (tests, tools) under a virtual path.
     TemplateRef loadTemplateFromJson(const std::string& path, const nlohmann::json& json);
 

@@ -48,6 +48,11 @@ bool SceneManager::loadSceneNow(const std::string& name) {
     return performLoad(name);
 }
 
+bool SceneManager::loadSceneNow(const std::string& name, const nlohmann::json& scene,
+                                std::vector<ObjectRef>* roots) {
+    return performLoad(name, &scene, roots);
+}
+
 void SceneManager::processPendingLoad() {
     std::optional<std::string> next;
     next.swap(pending_);
@@ -65,13 +70,16 @@ void SceneManager::processPendingLoad() {
     if (next) performLoad(*next);
 }
 
-bool SceneManager::performLoad(const std::string& name) {
+bool SceneManager::performLoad(const std::string& name, const nlohmann::json* scene,
+                               std::vector<ObjectRef>* roots) {
     const std::string path = scenePath(name);
     ContentStore& content = world_.content();
     std::vector<SceneObject*> templates;
     nlohmann::json settings;
     // Build first: a broken scene file leaves the current scene running.
-    if (!content.loadSceneTemplates(path, templates, settings)) {
+    const bool built = scene ? content.loadSceneTemplatesFromJson(path, *scene, templates, settings)
+                             : content.loadSceneTemplates(path, templates, settings);
+    if (!built) {
         world_.log().error("Scene \"" + name + "\" could not be loaded");
         return false;
     }
@@ -86,7 +94,12 @@ bool SceneManager::performLoad(const std::string& name) {
     std::vector<ObjectRef> templateRefs;
     for (SceneObject* t : templates)
         templateRefs.push_back(t->ref());
-    world_.instantiateAll(templates);
+    std::vector<SceneObject*> instances = world_.instantiateAll(templates);
+    if (roots) {
+        roots->clear();
+        for (SceneObject* instance : instances)
+            roots->push_back(instance ? instance->ref() : ObjectRef());
+    }
     for (const ObjectRef& ref : templateRefs) {
         if (SceneObject* t = ref.get()) world_.destroyImmediate(*t);
     }

@@ -3,6 +3,8 @@
 // Scenes by name and by build index. Loads happen at the end of the frame that asks for them
 // (or, in the background, a few frames later); objects not kept across loads are destroyed.
 
+#include "engine/scene/object_ref.h"
+
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -40,6 +42,10 @@ public:
     std::shared_ptr<SceneLoadOperation> loadSceneAsync(const std::string& name, int frames = 2);
     // Loads now, outside the frame loop (start-up, tests). Returns false when the scene is broken.
     bool loadSceneNow(const std::string& name);
+    // Loads a scene file's JSON held in memory (the editor's document) as the scene `name`, now.
+    // `roots`, when given, receives the scene's top-level objects in file order.
+    bool loadSceneNow(const std::string& name, const nlohmann::json& scene,
+                      std::vector<ObjectRef>* roots = nullptr);
 
     const std::string& activeSceneName() const { return activeName_; }
     int activeSceneIndex() const { return buildIndexOf(activeName_); }
@@ -51,7 +57,9 @@ public:
     void processPendingLoad();
 
 private:
-    bool performLoad(const std::string& name);
+    // `scene`: the file's JSON when held in memory, else null to read scenes/<name>.json.
+    bool performLoad(const std::string& name, const nlohmann::json* scene = nullptr,
+                     std::vector<ObjectRef>* roots = nullptr);
 
     World& world_; // non-owning: the world owns its scene manager
     std::string activeName_;

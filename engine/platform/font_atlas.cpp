@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+// File-local: the system's stb library (which the editor's panel library calls) exports the same
+// functions built with the real rectangle packer; ours must not stand in for them.
+#define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 

@@ -134,6 +134,7 @@ void GameWindow::drawFrame(World& world) {
     const Screen surface = screen();
     scene_->draw(world, surface);
     ui_->draw(world, surface);
+    if (overlay_) overlay_();
     if (frameTimeVisible_) drawFrameTime();
 }
 

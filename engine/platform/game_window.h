@@ -18,6 +18,7 @@
 #include "engine/platform/sdl_input_source.h"
 #include "engine/render/screen.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,8 @@ public:
     void syncScreen(World& world) const;
     void drawFrame(World& world);
     void swap();
+    // Drawn by drawFrame after the game's UI (a tool's own panels); empty for none.
+    void setOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
 
     // The frame just drawn (call between drawFrame and swap), top row first.
     RgbaImage readPixels() const;
@@ -97,6 +100,7 @@ private:
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<SdlEventTranslator> translator_;
     std::shared_ptr<SdlInputSource::Queue> queue_ = std::make_shared<SdlInputSource::Queue>();
+    std::function<void()> overlay_;
     std::string error_;
     std::string screenshotFolder_ = ".";
     int screenshotCount_ = 0;
