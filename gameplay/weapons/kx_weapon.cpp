@@ -150,11 +150,7 @@ void KxWeapon::onStart() {
         writeAmmunition(false);
         HUDWeaponBulletsBar->node().setLocalScale(Vec3(1.0f));
     }
-    if (updateHUD) {
-        SceneObject* owner = playerController.get();
-        if (KxCharacter* character = owner ? owner->getComponent<KxCharacter>() : nullptr)
-            team = character->team;
-    }
+    if (updateHUD) takeHolderTeam();
     if (Type == WT::Laser) {
         createBeams();
         if (turretWeapon) ShootTarget = world().createObject("ShootTarget", &object()).ref();
@@ -685,6 +681,12 @@ void KxWeapon::TurnOffLaser() {
 
 // ---- melee ---------------------------------------------------------------------------------
 
+void KxWeapon::takeHolderTeam() {
+    SceneObject* holder = playerController.get();
+    if (KxCharacter* character = holder ? holder->getComponent<KxCharacter>() : nullptr)
+        team = character->team;
+}
+
 // Strikes every candidate in front of the owner (within 90 degrees and MeleeRadius) that is
 // nearer than every target taken before it, so the scan order matters: a near target met first
 // hides the farther ones met after it.
@@ -695,6 +697,9 @@ void KxWeapon::AttackMelee(bool useVFX) {
         flashLight();
     }
     meleeFinalTarget.clear();
+    // The director may give the holder its team after this weapon was handed out (a match
+    // mode's spawn), so the blow takes the holder's team as it is now.
+    takeHolderTeam();
     const Node* owner = ownerNode();
     if (!owner) return; // no owner to strike from
     auto inReach = [&](const SceneObject& candidate, float& reach) {

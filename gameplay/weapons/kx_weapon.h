@@ -188,6 +188,7 @@ private:
     void writeAmmunition(bool asMelee);
     // The owner's animation node, or null: the point and facing of auto-aim and melee.
     const engine::Node* ownerNode() const;
+    void takeHolderTeam(); // the holding character's team, when a character holds it
 
     engine::ObjectRef beamsParent_;
     int poolLimit_ = 0;

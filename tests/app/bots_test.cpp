@@ -131,6 +131,7 @@ TEST_P(BotsVersusTest, BotsFightTheMatchToAWinner) {
 INSTANTIATE_TEST_SUITE_P(Matches, BotsVersusTest,
                          ::testing::Values(VersusCase{"DeathMatch", 2, 1}, VersusCase{"DeathMatch", 2, 2},
                                            VersusCase{"DeathMatch", 2, 3}, VersusCase{"TeamDeathMatch", 4, 1},
+                                           VersusCase{"TeamDeathMatch", 4, 2},
                                            VersusCase{"TeamDeathMatch", 4, 3}),
                          [](const ::testing::TestParamInfo<VersusCase>& info) {
                              return std::string(info.param.scene) + "Seed" + std::to_string(info.param.seed);

@@ -133,6 +133,19 @@ TEST_F(ControllerMeleeTest, TheBlowStrikesWithTheMeleeWeaponInHandElseWithTheSec
     }
 }
 
+// A match mode gives each spawned player his team after his weapons were handed out; the
+// secondary blow must strike for that team, not the one the player had when it was created.
+TEST_F(ControllerMeleeTest, TheSecondaryBlowStrikesForTheTeamTheHolderHasNow) {
+    KxCharacter& player = fighter(Vec3(0, 0, 0), rifle, knife);
+    KxCharacter& rival = character("Rival", KxActor::CHT::enemy, 0, Vec3(0, 0, 1));
+    ASSERT_EQ(player.team, 0);
+    player.team = 1; // as the director does at a match's spawn
+
+    w().send(*player.model(), "MeleeEvent");
+    EXPECT_EQ(lost(rival), 15);
+    EXPECT_EQ(rival.enemyTeam, 1); // the frag goes to the striker's team
+}
+
 TEST_F(ControllerMeleeTest, EndOfTheBlowFreesTheControllerAndPutsTheWeaponBack) {
     for (bool waitingArmIK : {true, false}) {
         SCOPED_TRACE(waitingArmIK ? "arm IK waiting" : "arm IK not waiting");
