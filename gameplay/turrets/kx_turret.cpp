@@ -206,7 +206,8 @@ void KxTurret::update() {
         actualTimeLimit += time().deltaTime;
         if (actualTimeLimit >= timeLimit) isActive = false;
     }
-    if (!weaponSlot || !isActive) return;
+    // Without a slot or a weapon on it there is nothing to turn or fire: the turret does nothing.
+    if (!weaponSlot || !weaponComp || !isActive) return;
     // Without a Target node the weapon has nothing to aim at: the turret stays at rest.
     if (!Target) {
         actualState = turretState::Idle;

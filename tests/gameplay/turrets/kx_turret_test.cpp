@@ -213,6 +213,18 @@ TEST(TurretTest, WithATargetItFiresAtItsRateAndWithoutATargetNodeItRests) {
     }
 }
 
+// A slot without a weapon to put on it leaves the turret still: it neither engages nor turns.
+TEST(TurretTest, WithoutAWeaponItDoesNothing) {
+    TurretScene s;
+    KxTurret& t = s.turret({{"attackPlayers", false}, {"attackEnemies", true}});
+    t.weapon = {};
+    candidate(s, "Enemy", KxActor::CHT::enemy, at(20, 6));
+    s.world.run(2.0f);
+    ASSERT_FALSE(t.weaponComp);
+    EXPECT_EQ(t.actualState, State::Idle);
+    EXPECT_NEAR(slotYaw(t), 0.0f, 1e-3f);
+}
+
 // A target that dies is no longer engaged and the slot turns back to rest; after its time limit
 // the turret neither turns nor fires.
 TEST(TurretTest, ADeadTargetOrTheEndOfItsTimeLeavesTheTurretAlone) {
