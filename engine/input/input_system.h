@@ -85,6 +85,10 @@ public:
     // backend honours it; headless runs only keep the flag.
     void setPointerLocked(bool locked) { pointerLocked_ = locked; }
     bool pointerLocked() const { return pointerLocked_; }
+    // Whether the game wants the free pointer hidden (it aims with a marker in the world). The
+    // window still shows it while a button is on screen (a menu, the level-complete screen).
+    void setPointerHidden(bool hidden) { pointerHidden_ = hidden; }
+    bool pointerHidden() const { return pointerHidden_; }
 
     void sampleInput() override;
     void physicsStep(float fixedDeltaTime) override;
@@ -113,6 +117,7 @@ private:
     std::set<std::string, std::less<>> pendingKeys_;
     bool stepRanSincePresses_ = false;
     bool pointerLocked_ = false;
+    bool pointerHidden_ = false;
 };
 
 } // namespace engine

@@ -118,6 +118,14 @@ void GameWindow::setPointerLocked(bool locked) {
         translator_->setPointerLocked(locked);
 }
 
+void GameWindow::setPointerHidden(bool hidden) {
+    if (window_) SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool GameWindow::pointerShown() const {
+    return window_ && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
+
 Screen GameWindow::screen() const {
     Screen screen;
     if (window_) SDL_GL_GetDrawableSize(window_, &screen.width, &screen.height);

@@ -66,6 +66,8 @@ public:
     // Hides the pointer and holds it in the window (mouse look); motion still reaches the game
     // as mouse deltas.
     void setPointerLocked(bool locked);
+    void setPointerHidden(bool hidden);
+    bool pointerShown() const; // what the window shows now
 
     // The drawable size in pixels.
     Screen screen() const;

@@ -59,6 +59,12 @@ Graphic* UiSystem::raycast(Vec2 screenPoint) const {
     return nullptr;
 }
 
+bool UiSystem::buttonOnScreen() const {
+    const std::vector<Button*> buttons = world().findComponents<Button>();
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [](const Button* button) { return button->enabled() && button->interactable; });
+}
+
 bool UiSystem::isPointerOverUi(int pointerId) const {
     const InputSystem& input = world().system<InputSystem>();
     if (pointerId < 0) return raycast(input.mousePosition()) != nullptr;

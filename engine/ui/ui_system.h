@@ -47,6 +47,8 @@ public:
     // (-1..-3) use the mouse position; a finger id its touch, false when the finger is up.
     bool isPointerOverUi(int pointerId) const;
     bool isPointerOverUi() const { return isPointerOverUi(kMouseLeft); }
+    // Whether an active, enabled, interactable button is on screen (the pointer is needed).
+    bool buttonOnScreen() const;
 
     SceneObject* selected() const { return selected_.get(); }
     void setSelected(SceneObject* object);

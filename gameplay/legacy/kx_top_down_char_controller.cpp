@@ -88,6 +88,9 @@ void KxTopDownCharController::describe(TypeBuilder<KxTopDownCharController>& t) 
 // ---- start-up --------------------------------------------------------------------------------
 
 void KxTopDownCharController::onStart() {
+    // The aim marker shows where the pointer aims, so the pointer itself is hidden while the
+    // character lives.
+    world().system<InputSystem>().setPointerHidden(true);
     Inventory = getComponent<KxTopDownCharInventory>();
     if (playerCtrlMap.empty()) playerCtrlMap = KxPlayerSettings::defaultControlMap();
     createAimGuides();
@@ -103,6 +106,10 @@ void KxTopDownCharController::onStart() {
             marker->setActive(false);
         }
     }
+}
+
+void KxTopDownCharController::onDestroy() {
+    world().system<InputSystem>().setPointerHidden(false);
 }
 
 void KxTopDownCharController::createAimGuides() {

@@ -143,6 +143,7 @@ public:
     int playerNumber() const override { return playerNmb; }
 
     void onStart() override;
+    void onDestroy() override; // gives the pointer back
     void update() override;
     void fixedUpdate() override; // extra gravity while airborne
     void onTriggerEnter(engine::Collider& other) override;

@@ -1,3 +1,4 @@
+#include "engine/input/input_system.h"
 #include "engine/platform/display_probe.h"
 #include "engine/platform/game_loop.h"
 #include "engine/platform/game_window.h"
@@ -7,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -241,6 +244,28 @@ TEST_F(GameWindowTest, LoopRunsFramesAndSavesTheRequestedScreenshot) {
     options.screenshotFrame = -1;
     options.beforeFrame = [](int64_t frame) { return frame < 2; };
     EXPECT_EQ(engine::runGameLoop(window_, world_.world(), options).frames, 2);
+}
+
+// The loop hides the pointer while the game wishes it and no button is on screen: a menu's button
+// brings it back, and so does withdrawing the wish.
+TEST_F(GameWindowTest, LoopHidesThePointerAsTheGameWishesUnlessAButtonIsOnScreen) {
+    engine::GameLoopOptions options;
+    options.fixedFrameSeconds = 0.05f;
+    options.frameLimit = 5;
+    engine::InputSystem& input = world_->system<engine::InputSystem>();
+    engine::SceneObject& menu = world_.object("Menu");
+    menu.addComponent<engine::Button>();
+    menu.setActive(false);
+    std::vector<bool> shownBeforeFrame;
+    options.beforeFrame = [&](int64_t frame) {
+        shownBeforeFrame.push_back(window_.pointerShown());
+        input.setPointerHidden(frame < 3); // wished hidden for frames 0-2
+        menu.setActive(frame == 1);        // a button on screen in frame 1
+        return true;
+    };
+    engine::runGameLoop(window_, world_.world(), options);
+    // Before frame 0: shown; 1: hidden; 2: the button shows it; 3: hidden again; 4: wish withdrawn.
+    EXPECT_EQ(shownBeforeFrame, (std::vector<bool>{true, false, true, false, true}));
 }
 
 // Lines, world text and particles, seen by an orthographic camera from the front; a line on a

@@ -2,6 +2,7 @@
 // current controller's, and the start-up faults it mends (no camera, no settings, allies without a
 // brain, the melee input, the persistent record of each player).
 
+#include "engine/input/input_system.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
@@ -120,6 +121,17 @@ TEST_F(LegacyControllerTest, StartsWithoutCameraSettingsOrAllyBrains) {
     world.run(0.5f);
     EXPECT_EQ(player.viewYaw(), 0.0f);
     EXPECT_GT(player.m_Move.z, 0.5f) << "north in world axes";
+}
+
+// The aim marker stands for the pointer, so the pointer is hidden while the character lives and
+// given back when it goes.
+TEST_F(LegacyControllerTest, HidesThePointerWhileItLives) {
+    InputSystem& input = world->system<InputSystem>();
+    Controller& player = makeActor<Controller>("Pointer", [](Controller&) {});
+    world.step();
+    EXPECT_TRUE(input.pointerHidden());
+    world->destroyImmediate(player.object());
+    EXPECT_FALSE(input.pointerHidden());
 }
 
 // Each player writes its own slot (number − 1) and its own weapon arrays of the record, and reads
