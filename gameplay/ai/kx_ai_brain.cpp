@@ -1,7 +1,9 @@
 #include "gameplay/ai/kx_ai_brain.h"
 
 #include "engine/nav/nav_agent.h"
+#include "engine/scene/world.h"
 #include "engine/ui/world_text.h"
+#include "gameplay/world/kx_look_to_camera.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -163,9 +165,17 @@ void KxAIBrain::acceptNoise(NavAgent& walker, Vec3 noisePos, float now, bool ign
 
 // ---- debug label -------------------------------------------------------------------------------
 
-void KxAIBrain::switchDebug(bool& DebugOn, WorldText* label) {
+void KxAIBrain::switchDebug(bool& DebugOn, Ref<WorldText>& label, SceneObject* head) {
     DebugOn = !DebugOn;
-    if (label) label->setEnabled(DebugOn);
+    if (!label && DebugOn && head) {
+        SceneObject& made = head->world().createObject("DebugLabel", head);
+        made.node().setLocalPosition(Vec3(0.0f, 2.4f, 0.0f));
+        made.addComponent<KxLookToCamera>();
+        WorldText* text = made.addComponent<WorldText>();
+        text->characterSize = 0.2f;
+        label = text;
+    }
+    if (WorldText* shown = label.get()) shown->setEnabled(DebugOn);
 }
 
 void KxAIBrain::writeDebugLabel(WorldText& label, const DebugReading& reading, std::string& text) {

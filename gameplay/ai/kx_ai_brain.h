@@ -141,8 +141,9 @@ protected:
     // Rebuilds `text` (kept by the brain so the label costs no allocation per frame) and
     // writes it and the state's colour to the label.
     static void writeDebugLabel(engine::WorldText& label, const DebugReading& reading, std::string& text);
-    // Flips DebugOn and shows or hides the label with it.
-    static void switchDebug(bool& DebugOn, engine::WorldText* label);
+    // Flips DebugOn and shows or hides the label with it. A brain without a label gets one
+    // above `head` the first time it is shown, so templates need not carry one.
+    static void switchDebug(bool& DebugOn, engine::Ref<engine::WorldText>& label, engine::SceneObject* head);
 
 private:
     void friendlySelection(Fields& f);

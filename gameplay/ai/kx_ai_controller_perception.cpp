@@ -323,7 +323,7 @@ void KxAIController::UpdateInput() {
 }
 
 void KxAIController::SwitchDebug() {
-    switchDebug(DebugOn, DebugText.get());
+    switchDebug(DebugOn, DebugText, model());
 }
 
 void KxAIController::SetDebug() {

@@ -51,7 +51,7 @@ void KxEnemyAI::UpdateInput() {
 }
 
 void KxEnemyAI::SwitchDebug() {
-    switchDebug(DebugOn, DebugText.get());
+    switchDebug(DebugOn, DebugText, &object());
 }
 
 void KxEnemyAI::SetDebug() {

@@ -424,4 +424,20 @@ TEST_F(AIPerceptionTest, ReleasingF1TogglesTheDebugLabel) {
     EXPECT_EQ(text->color, Color::white);
 }
 
+// A brain whose template carries no label gets one above its model when it is first shown.
+TEST_F(AIPerceptionTest, F1GivesABrainWithoutALabelOneAboveItsModel) {
+    KxAIController& brain = enemy({0, 0, 0});
+    test::InputDriver input(world.world());
+    world.step();
+    ASSERT_FALSE(brain.DebugText);
+    input.key("F1", true);
+    world.step();
+    input.key("F1", false);
+    world.step(2);
+    ASSERT_TRUE(brain.DebugText);
+    EXPECT_EQ(brain.DebugText->object().node().parentObject(), brain.model());
+    EXPECT_TRUE(brain.DebugText->enabled());
+    EXPECT_EQ(brain.DebugText->text, "Patrol\nAlarmed= 0\nForgetPlayer= 5");
+}
+
 } // namespace

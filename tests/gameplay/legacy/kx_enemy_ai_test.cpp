@@ -202,6 +202,9 @@ TEST_F(LegacyEnemyTest, ReleasingF1ShowsTheStateOnTheDebugLabel) {
     soldier.doNotAttackPlayer = false;
     SceneObject& label = world.object("Label", &soldier.object());
     soldier.DebugText = label.addComponent<WorldText>();
+    // The shipped soldier carries no label: it gets one above itself when F1 first shows them.
+    KxEnemyAI& unlabelled = spawnEnemy("legacy_soldier", Vec3(8.0f, 0.0f, 10.0f), 180.0f);
+    unlabelled.standInPlace = true;
     world.step(2);
     EXPECT_FALSE(soldier.DebugText->enabled()) << "hidden at start while DebugOn is off";
     pad.key("F1", true);
@@ -213,6 +216,10 @@ TEST_F(LegacyEnemyTest, ReleasingF1ShowsTheStateOnTheDebugLabel) {
     ASSERT_EQ(soldier.actualState, KxEnemyAI::AIState::AimingPlayer);
     EXPECT_EQ(soldier.DebugText->text.substr(0, soldier.DebugText->text.find('\n')), "AimingPlayer");
     EXPECT_EQ(soldier.DebugText->color, Color::yellow * 2.0f);
+    ASSERT_TRUE(unlabelled.DebugText);
+    EXPECT_EQ(unlabelled.DebugText->object().node().parentObject(), &unlabelled.object());
+    EXPECT_TRUE(unlabelled.DebugText->enabled());
+    EXPECT_FALSE(unlabelled.DebugText->text.empty());
     pad.key("F1", true);
     world.step();
     pad.key("F1", false);
