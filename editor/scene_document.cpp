@@ -319,6 +319,14 @@ std::vector<std::string> SceneDocument::fieldNames(const std::string& componentT
     return names;
 }
 
+std::optional<std::string> SceneDocument::acceptedValues(const std::string& componentType,
+                                                         const std::string& field) {
+    const engine::TypeInfo* type = engine::TypeRegistry::instance().find(componentType);
+    const engine::FieldInfo* found = type ? type->findField(field) : nullptr;
+    if (!found || !found->range) return std::nullopt;
+    return found->range->accepted();
+}
+
 std::optional<Json> SceneDocument::overrideValue(const ObjectId& id, const ComponentKey& component,
                                                  const std::string& field) const {
     const int index = listedIndex(id, component);

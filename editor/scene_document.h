@@ -94,6 +94,9 @@ public:
     std::vector<ComponentEntry> components(const ObjectId& id) const;
     // The field names a component type declares (own and inherited), in declaration order.
     static std::vector<std::string> fieldNames(const std::string& componentType);
+    // What a ranged numeric field of the type accepts ("from 0 to 1"); nothing for other fields.
+    static std::optional<std::string> acceptedValues(const std::string& componentType,
+                                                     const std::string& field);
     // The value the file states for the field, if any.
     std::optional<Json> overrideValue(const ObjectId& id, const ComponentKey& component,
                                       const std::string& field) const;

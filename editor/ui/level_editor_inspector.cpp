@@ -159,7 +159,9 @@ void LevelEditor::drawField(const ObjectId& id, const ComponentKey& component, c
     if (differs) ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) {
         const std::optional<Json> inherited = document_.inheritedValue(id, component, field);
-        ImGui::SetTooltip("%s: %s\n%s %s", field.c_str(), kindName(*value),
+        const std::optional<std::string> accepted = SceneDocument::acceptedValues(component.type, field);
+        ImGui::SetTooltip("%s: %s%s%s\n%s %s", field.c_str(), kindName(*value), accepted ? ", " : "",
+                          accepted ? accepted->c_str() : "",
                           differs ? "template or default:" : "as the template or default:",
                           inherited ? inherited->dump().c_str() : "-");
     }

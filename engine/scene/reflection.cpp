@@ -17,16 +17,16 @@ bool FieldRange::contains(double value) const {
     return aboveMin && belowMax;
 }
 
-std::string FieldRange::refusal(double value) const {
+std::string FieldRange::accepted() const {
     const std::string lower = (minIncluded ? "at least " : "more than ") + detail::numberText(min);
-    std::string expected;
-    if (!std::isfinite(max))
-        expected = lower;
-    else if (minIncluded && maxIncluded)
-        expected = "from " + detail::numberText(min) + " to " + detail::numberText(max);
-    else
-        expected = lower + " and " + (maxIncluded ? "at most " : "less than ") + detail::numberText(max);
-    return "expected " + expected + ", got " + detail::numberText(value);
+    if (!std::isfinite(max)) return lower;
+    if (minIncluded && maxIncluded)
+        return "from " + detail::numberText(min) + " to " + detail::numberText(max);
+    return lower + " and " + (maxIncluded ? "at most " : "less than ") + detail::numberText(max);
+}
+
+std::string FieldRange::refusal(double value) const {
+    return "expected " + accepted() + ", got " + detail::numberText(value);
 }
 
 bool TypeInfo::isA(const TypeInfo& other) const {

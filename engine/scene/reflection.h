@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,7 +49,7 @@ std::string numberText(double value);
 } // namespace detail
 
 // The values a numeric field accepts on load: every number of it, so each component of a vector
-// and each entry of a list. Declared with the field in describe(); cloning and inspection ignore it.
+// and each entry of a list. Declared with the field in describe(); cloning ignores it.
 struct FieldRange {
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
@@ -56,6 +57,8 @@ struct FieldRange {
     bool maxIncluded = true;
 
     bool contains(double value) const;
+    // "at least 0", "from 0 to 1": what the range accepts, as an editor shows it.
+    std::string accepted() const;
     // "expected at least 0, got -5": the reason a value outside the range is refused.
     std::string refusal(double value) const;
 };
@@ -79,6 +82,7 @@ struct FieldInfo {
     std::string name;
     std::function<void*(void* object)> address; // object: pointer to the declaring root type
     const FieldCodec* codec = nullptr;
+    std::optional<FieldRange> range; // the values a ranged numeric field accepts
 };
 
 struct MessageHandler {
@@ -244,7 +248,9 @@ public:
     }
     // A numeric field (a number, a vector or a list of them) whose values must lie in `range`.
     template <class T> TypeBuilder& field(std::string name, T Self::*member, FieldRange range) {
-        return add(std::move(name), member, own(std::make_unique<RangedCodec<T>>(range)));
+        add(std::move(name), member, own(std::make_unique<RangedCodec<T>>(range)));
+        info_.fields_.back().range = range;
+        return *this;
     }
 
     template <class E>

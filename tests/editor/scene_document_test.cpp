@@ -273,4 +273,25 @@ TEST_F(DocumentValues, SettingTheInheritedValueRemovesTheOverride) {
     EXPECT_FALSE(document.description(post)->contains("components"));
 }
 
+// The inspector tells what a ranged field accepts, from the range its type declares once; other
+// fields and unknown types or fields accept anything.
+TEST(SceneDocumentFields, AcceptedValuesComeFromTheDeclaredRanges) {
+    test::registerAllTypes();
+    const struct {
+        const char* type;
+        const char* field;
+        std::optional<std::string> accepted;
+    } cases[] = {
+        {"BoxCollider", "size", "at least 0"},
+        {"AudioSource", "volume", "from 0 to 1"},
+        {"KxWaypointsRoute", "oneWayPath", std::nullopt},
+        {"BoxCollider", "noSuchField", std::nullopt},
+        {"NoSuchComponent", "size", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        EXPECT_EQ(SceneDocument::acceptedValues(c.type, c.field), c.accepted);
+    }
+}
+
 } // namespace
