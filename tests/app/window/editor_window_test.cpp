@@ -205,6 +205,94 @@ TEST_F(EditorWindowTest, PlaceMoveUndoRedoAndSaveThroughTheWindow) {
     EXPECT_EQ(crates[0]["position"], nlohmann::json({moved.x, moved.y, moved.z}));
 }
 
+// The hierarchy, the keys, the marker tools and a mouse drag, all through SDL's queue: select the
+// wall in the hierarchy, duplicate and delete the copy, turn and scale the wall, drag it across
+// the ground by snap steps, drop a spawn point and a trigger zone, and re-parent the pillar under
+// the wall by dragging its row onto the wall's. Each is one edit that undo takes back.
+TEST_F(EditorWindowTest, HierarchyKeysToolsAndDragsEditThroughTheWindow) {
+    if (!editor) return;
+    const kx::editor::SceneDocument& document = editor->document();
+    const std::optional<ObjectId> wall = document.findByName("Wall");
+    const std::optional<ObjectId> pillar = document.findByName("Pillar");
+    ASSERT_TRUE(wall && pillar);
+    const size_t objects = document.children({}).size();
+    auto hasComponent = [&](const ObjectId& id, const char* type) {
+        for (const kx::editor::ComponentEntry& entry : document.components(id))
+            if (entry.key.type == type) return true;
+        return false;
+    };
+
+    clickWidget("object:" + wall->toString());
+    ASSERT_EQ(editor->selection(), wall) << "a click on the hierarchy row selects";
+    tapKey(SDLK_d, true);
+    ASSERT_EQ(document.children({}).size(), objects + 1) << editor->refusal();
+    ASSERT_TRUE(editor->selection().has_value());
+    const ObjectId copy = *editor->selection();
+    EXPECT_NE(document.name(copy), "Wall") << "the copy gets a name of its own";
+    tapKey(SDLK_DELETE);
+    EXPECT_EQ(document.children({}).size(), objects);
+
+    editor->select(*wall);
+    const kx::editor::ObjectTransform start = document.transform(*wall);
+    tapKey(SDLK_q);
+    EXPECT_NEAR(document.transform(*wall).rotation.y, std::fmod(start.rotation.y + 345.0f, 360.0f), 1e-3f);
+    tapKey(SDLK_EQUALS);
+    EXPECT_NEAR(document.transform(*wall).scale.x, start.scale.x * 1.1f, 1e-4f);
+    tapKey(SDLK_z, true);
+    tapKey(SDLK_z, true);
+    EXPECT_EQ(document.transform(*wall), start);
+
+    // A press on the selected wall, a move of the pointer and a release: the wall follows by
+    // whole snap steps, as one edit.
+    const engine::Vec2 grip = screenOf(*editor, start.position + engine::Vec3(0.0f, 0.5f, 0.0f));
+    const engine::Vec2 target = screenOf(*editor, start.position + engine::Vec3(2.0f, 0.5f, 0.0f));
+    pushMouse(SDL_MOUSEMOTION, grip);
+    editorFrames(1);
+    pushMouse(SDL_MOUSEBUTTONDOWN, grip);
+    editorFrames(1);
+    for (int i = 1; i <= 4; ++i) {
+        pushMouse(SDL_MOUSEMOTION, grip + (target - grip) * (i / 4.0f));
+        editorFrames(1);
+    }
+    pushMouse(SDL_MOUSEBUTTONUP, target);
+    editorFrames(2);
+    const engine::Vec3 dragged = document.transform(*wall).position - start.position;
+    EXPECT_NEAR(dragged.x, 2.0f, editor->snapStep()) << "dragged along the ground";
+    EXPECT_NEAR(std::fmod(dragged.x, editor->snapStep()), 0.0f, 1e-3f) << "by whole snap steps";
+    tapKey(SDLK_z, true);
+    EXPECT_EQ(document.transform(*wall).position, start.position);
+
+    clickWidget("tool:Spawn point");
+    click(screenOf(*editor, {-4.0f, 0.0f, -4.0f}));
+    ASSERT_EQ(document.children({}).size(), objects + 1) << editor->refusal();
+    EXPECT_TRUE(hasComponent(document.children({}).back(), "KxSpawnPoint"));
+    clickWidget("tool:Trigger zone");
+    click(screenOf(*editor, {-6.0f, 0.0f, 4.0f}));
+    ASSERT_EQ(document.children({}).size(), objects + 2) << editor->refusal();
+    EXPECT_TRUE(hasComponent(document.children({}).back(), "BoxCollider"));
+    clickWidget("tool:Select");
+
+    // Drag the pillar's row onto the wall's row.
+    editorFrames(1);
+    const std::optional<engine::PixelRect> from = editor->widgetRect("object:" + pillar->toString());
+    const std::optional<engine::PixelRect> onto = editor->widgetRect("object:" + wall->toString());
+    ASSERT_TRUE(from && onto);
+    const std::string pillarName = document.name(*pillar);
+    pushMouse(SDL_MOUSEMOTION, from->center());
+    editorFrames(1);
+    pushMouse(SDL_MOUSEBUTTONDOWN, from->center());
+    editorFrames(1);
+    for (int i = 1; i <= 6; ++i) {
+        pushMouse(SDL_MOUSEMOTION, from->center() + (onto->center() - from->center()) * (i / 6.0f));
+        editorFrames(1);
+    }
+    pushMouse(SDL_MOUSEBUTTONUP, onto->center());
+    editorFrames(2);
+    const std::optional<ObjectId> moved = document.findByName(pillarName);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->parent(), *document.findByName("Wall")) << "the pillar hangs under the wall";
+}
+
 // Play runs the edited level in the same world (the game's own camera, the level stepping) and
 // F10 returns to the editor with the edit intact and the file untouched.
 TEST_F(EditorWindowTest, PlayRunsTheEditedLevelAndStopKeepsTheEdits) {
