@@ -99,6 +99,7 @@ private:
     void drawComponent(const ObjectId& id, const ComponentEntry& entry);
     void drawField(const ObjectId& id, const ComponentKey& component, const std::string& field);
     void drawRouteChoice(const ObjectId& id);
+    void drawWaypointButtons(const ObjectId& id);
     void remember(const std::string& label);
     void later(PendingEdit edit) { pending_ = std::move(edit); }
 

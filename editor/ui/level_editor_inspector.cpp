@@ -101,6 +101,7 @@ void LevelEditor::drawInspector() {
         ImGui::TextDisabled("template %s", path->c_str());
     drawTransform(id);
     drawRouteChoice(id);
+    drawWaypointButtons(id);
     for (const ComponentEntry& entry : document_.components(id))
         drawComponent(id, entry);
     ImGui::End();
@@ -117,6 +118,39 @@ void LevelEditor::drawTransform(const ObjectId& id) {
     changed |= ImGui::IsItemDeactivatedAfterEdit();
     if (changed)
         later([this, id, pose](std::string& error) { return setTransform(document_, id, pose, error); });
+}
+
+// A route gains a waypoint past its last one; a waypoint of a route can be taken out of it.
+void LevelEditor::drawWaypointButtons(const ObjectId& id) {
+    auto isRoute = [this](const ObjectId& object) {
+        const std::vector<ComponentEntry> entries = document_.components(object);
+        return std::any_of(entries.begin(), entries.end(),
+                           [](const ComponentEntry& e) { return e.key.type == kRouteComponent; });
+    };
+    if (isRoute(id)) {
+        const std::vector<ObjectId> waypoints = document_.children(id);
+        const engine::Vec3 last =
+            waypoints.empty() ? engine::Vec3(0.0f) : document_.transform(waypoints.back()).position;
+        const engine::Vec3 next = last + engine::Vec3(4.0f * snapStep_, 0.0f, 0.0f);
+        if (ImGui::SmallButton("add waypoint"))
+            later(
+                [this, id, next](std::string& error) { return addWaypoint(document_, id, next, -1, error); });
+        remember("add waypoint");
+        return;
+    }
+    if (id.path.size() < 2 || !isRoute(id.parent())) return;
+    const ObjectId route = id.parent();
+    const std::optional<Json> list = document_.effectiveValue(route, {kRouteComponent, 0}, "waypoints");
+    const std::string reference = "@" + document_.description(id)->value("id", std::string());
+    if (!list || !list->is_array()) return;
+    const auto at = std::find(list->begin(), list->end(), Json(reference));
+    if (at == list->end()) return;
+    const int index = static_cast<int>(at - list->begin());
+    if (ImGui::SmallButton("remove waypoint"))
+        later([this, route, index](std::string& error) {
+            return removeWaypoint(document_, route, index, error);
+        });
+    remember("remove waypoint");
 }
 
 // An enemy that can patrol lists the document's routes: a click makes it walk that one.

@@ -293,6 +293,38 @@ TEST_F(EditorWindowTest, HierarchyKeysToolsAndDragsEditThroughTheWindow) {
     EXPECT_EQ(moved->parent(), *document.findByName("Wall")) << "the pillar hangs under the wall";
 }
 
+// A route clicked out on the ground gains a waypoint past its last one from the inspector, and a
+// waypoint selected under it can be taken out of it; undo puts it back.
+TEST_F(EditorWindowTest, RoutesGainAndLoseWaypointsFromTheInspector) {
+    if (!editor) return;
+    const kx::editor::SceneDocument& document = editor->document();
+    auto waypointCount = [&](const ObjectId& route) {
+        const std::optional<nlohmann::ordered_json> list =
+            document.effectiveValue(route, {"KxWaypointsRoute", 0}, "waypoints");
+        return list && list->is_array() ? list->size() : 0u;
+    };
+    clickWidget("tool:Route");
+    click(screenOf(*editor, {-4.0f, 0.0f, 0.0f}));
+    click(screenOf(*editor, {-4.0f, 0.0f, 4.0f}));
+    tapKey(SDLK_RETURN);
+    ASSERT_TRUE(editor->selection().has_value()) << editor->refusal();
+    const ObjectId route = *editor->selection();
+    ASSERT_EQ(waypointCount(route), 2u);
+
+    clickWidget("add waypoint");
+    ASSERT_EQ(waypointCount(route), 3u) << editor->refusal();
+    ASSERT_EQ(document.children(route).size(), 3u);
+    const kx::editor::ObjectTransform previousEnd = document.transform(document.children(route)[1]);
+    EXPECT_GT(document.transform(document.children(route)[2]).position.x, previousEnd.position.x);
+
+    editor->select(document.children(route)[1]);
+    editorFrames(1);
+    clickWidget("remove waypoint");
+    EXPECT_EQ(waypointCount(route), 2u) << editor->refusal();
+    tapKey(SDLK_z, true);
+    EXPECT_EQ(waypointCount(route), 3u);
+}
+
 // Play runs the edited level in the same world (the game's own camera, the level stepping) and
 // F10 returns to the editor with the edit intact and the file untouched.
 TEST_F(EditorWindowTest, PlayRunsTheEditedLevelAndStopKeepsTheEdits) {
