@@ -1,5 +1,6 @@
 #include "editor/ui/imgui_layer.h"
 
+#include "editor/ui/typed_character.h"
 #include "engine/input/input_system.h"
 #include "engine/input/key_names.h"
 
@@ -42,21 +43,6 @@ constexpr std::array<KeyBinding, ImGuiKey_COUNT> kKeys{{
     {ImGuiKey_Y, "Y"},
     {ImGuiKey_Z, "Z"},
 }};
-
-// The character a key types, or 0. The engine reports keys, not text, so the layer types the
-// characters that values and names need: letters, digits, the decimal point, minus, space and
-// underscore.
-char typedCharacter(std::string_view key, bool shift) {
-    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
-        return shift ? key[0] : static_cast<char>(key[0] + 32);
-    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') return key[0];
-    if (key.starts_with("Keypad") && key.size() == 7 && key[6] >= '0' && key[6] <= '9') return key[6];
-    if (key == "Period" || key == "KeypadPeriod") return '.';
-    if (key == "Minus") return shift ? '_' : '-';
-    if (key == "KeypadMinus") return '-';
-    if (key == "Space") return ' ';
-    return 0;
-}
 
 } // namespace
 

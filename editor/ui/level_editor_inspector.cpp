@@ -56,11 +56,15 @@ bool editValue(const char* label, Json& value) {
             value[i] = numbers[i];
         return ImGui::IsItemDeactivatedAfterEdit();
     }
-    // Lists and objects are shown as the file writes them (edited in the file for now).
-    ImGui::TextDisabled("%s", label);
-    ImGui::SameLine();
-    ImGui::TextWrapped("%s", value.dump().c_str());
-    return false;
+    // Lists and objects are edited as the file writes them; text that is not JSON is dropped
+    // (the field shows its value again), and JSON the loader refuses is refused as any edit.
+    std::string text = value.dump();
+    ImGui::InputText(label, &text);
+    if (!ImGui::IsItemDeactivatedAfterEdit()) return false;
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) return false;
+    value = std::move(parsed);
+    return true;
 }
 
 // What a field holds, from its default's JSON kind, for the tooltip.
@@ -97,6 +101,7 @@ void LevelEditor::drawInspector() {
     if (ImGui::InputText("name", &name, ImGuiInputTextFlags_EnterReturnsTrue) ||
         (ImGui::IsItemDeactivatedAfterEdit() && name != document_.name(id)))
         later([this, id, name](std::string& error) { return renameObject(document_, id, name, error); });
+    remember("name");
     if (const std::optional<std::string> path = document_.templatePath(id))
         ImGui::TextDisabled("template %s", path->c_str());
     drawTransform(id);
@@ -190,6 +195,7 @@ void LevelEditor::drawField(const ObjectId& id, const ComponentKey& component, c
     ImGui::PushID(field.c_str());
     if (differs) ImGui::PushStyleColor(ImGuiCol_Text, kDiffersColor);
     const bool edited = editValue(field.c_str(), *value);
+    remember("field:" + component.type + "." + field);
     if (differs) ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) {
         const std::optional<Json> inherited = document_.inheritedValue(id, component, field);

@@ -3,6 +3,7 @@
 #include "app/window/windowed_game.h"
 #include "editor/edit_commands.h"
 #include "editor/ui/level_editor.h"
+#include "editor/ui/typed_character.h"
 #include "engine/input/input_event_json.h"
 #include "engine/input/input_system.h"
 #include "engine/input/queued_input_source.h"
@@ -323,6 +324,95 @@ TEST_F(EditorWindowTest, RoutesGainAndLoseWaypointsFromTheInspector) {
     EXPECT_EQ(waypointCount(route), 2u) << editor->refusal();
     tapKey(SDLK_z, true);
     EXPECT_EQ(waypointCount(route), 3u);
+}
+
+// The keys a text field types, Shift included, on a US layout; keys that type nothing give 0.
+TEST(EditorTyping, KeysTypeTheCharactersOfNamesNumbersReferencesPathsAndLists) {
+    const struct {
+        const char* key;
+        bool shift;
+        char typed;
+    } cases[] = {
+        {"A", false, 'a'},
+        {"A", true, 'A'},
+        {"7", false, '7'},
+        {"2", true, '@'},
+        {"Keypad4", false, '4'},
+        {"Period", false, '.'},
+        {"Minus", true, '_'},
+        {"Slash", false, '/'},
+        {"LeftBracket", false, '['},
+        {"RightBracket", true, '}'},
+        {"Quote", true, '"'},
+        {"Comma", false, ','},
+        {"Semicolon", true, ':'},
+        {"Space", false, ' '},
+        {"F1", false, 0},
+        {"LeftShift", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.shift ? " with Shift" : ""));
+        EXPECT_EQ(kx::editor::typedCharacter(c.key, c.shift), c.typed);
+    }
+}
+
+// Typing into the inspector's name field through SDL's queue renames the selected object,
+// punctuation and capitals included, as one undoable edit.
+TEST_F(EditorWindowTest, TypingInTheNameFieldRenamesTheSelection) {
+    if (!editor) return;
+    const std::optional<ObjectId> wall = editor->document().findByName("Wall");
+    ASSERT_TRUE(wall.has_value());
+    editor->select(*wall);
+    editorFrames(1);
+    clickWidget("name");
+    tapKey(SDLK_END);
+    const auto type = [&](SDL_Keycode key, bool shift) {
+        if (shift) pushKey(SDLK_LSHIFT, true);
+        tapKey(key);
+        if (shift) pushKey(SDLK_LSHIFT, false);
+    };
+    type(SDLK_SLASH, false);
+    type(SDLK_n, true);
+    type(SDLK_2, true);
+    type(SDLK_3, false);
+    tapKey(SDLK_RETURN);
+    EXPECT_EQ(editor->document().name(*wall), "Wall/N@3") << editor->refusal();
+    clickWidget("Undo");
+    EXPECT_EQ(editor->document().name(*wall), "Wall");
+}
+
+// A list field is edited as the file writes it: taking the last waypoint out of a route's list
+// is one edit; text that is not JSON changes nothing.
+TEST_F(EditorWindowTest, AListFieldIsEditedAsItsJsonText) {
+    if (!editor) return;
+    std::string error;
+    ASSERT_TRUE(editor->applyEdit(
+        kx::editor::placeRoute(editor->document(), "Patrol", {{0.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}}, error),
+        error))
+        << error;
+    ASSERT_TRUE(editor->selection().has_value());
+    const ObjectId route = *editor->selection();
+    const kx::editor::ComponentKey component{"KxWaypointsRoute", 0};
+    const auto waypoints = [&] { return *editor->document().effectiveValue(route, component, "waypoints"); };
+    const nlohmann::ordered_json both = waypoints();
+    ASSERT_EQ(both.size(), 2u);
+    const std::string first = nlohmann::ordered_json::array({both[0]}).dump();
+    editorFrames(1);
+    const auto editField = [&](size_t erase, bool closeBracket) {
+        clickWidget("field:KxWaypointsRoute.waypoints");
+        tapKey(SDLK_END);
+        for (size_t i = 0; i < erase; ++i)
+            tapKey(SDLK_BACKSPACE);
+        if (closeBracket) tapKey(SDLK_RIGHTBRACKET);
+        tapKey(SDLK_RETURN);
+    };
+    editField(1, false); // not JSON: the closing bracket taken away
+    EXPECT_EQ(waypoints(), both);
+    // Erase back to the end of the first entry, then close the list again.
+    editField(both.dump().size() - (first.size() - 1), true);
+    EXPECT_EQ(waypoints(), nlohmann::ordered_json::array({both[0]})) << editor->refusal();
+    tapKey(SDLK_z, true);
+    EXPECT_EQ(waypoints(), both);
 }
 
 // Play runs the edited level in the same world (the game's own camera, the level stepping) and
