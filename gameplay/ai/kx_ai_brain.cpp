@@ -17,6 +17,7 @@ namespace {
 constexpr float kNoiseReached = 2.0f;         // metres from the noise at which the walk there ends
 constexpr float kFriendFollowDistance = 4.0f; // metres from the friend beyond which it is followed
 constexpr float kAlarmMemory = 15.0f;         // seconds within which a noise continues the last alarm
+constexpr float kNoPathDistance = 999.0f;     // a remaining distance above this means no path is known
 
 } // namespace
 
@@ -25,6 +26,20 @@ const std::vector<std::string>& KxAIBrain::stateNames() {
                                                    "AimingPlayer", "Attacking",        "CheckingSound",
                                                    "Dead",         "TowerDefensePath", "FriendlyFollow"};
     return names;
+}
+
+// ---- route -----------------------------------------------------------------------------------
+
+void KxAIBrain::GetCLoserWaypoint() {
+    Fields f = brainFields();
+    if (f.waypoints.empty()) return;
+    const NavAgent* walker = f.agent.get();
+    if (!walker || walker->remainingDistance() <= kNoPathDistance) {
+        f.actualWaypoint = static_cast<int>(f.waypoints.size()) - 1;
+        ChangeWaytpoint();
+    } else if (const SceneObject* first = f.waypoints.front().get()) {
+        SetWaypoint(first->node().position());
+    }
 }
 
 // ---- state selection ---------------------------------------------------------------------------

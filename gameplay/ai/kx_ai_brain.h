@@ -47,6 +47,12 @@ public:
     virtual void CheckPlayerVisibility(float actualLookAngle) = 0;
     virtual void GetClosestFriends() = 0;
     virtual void SetWaypoint(engine::Vec3 Pos) = 0;
+    virtual void ChangeWaytpoint() = 0; // on to the next waypoint of the route, after its wait
+
+    // Starts the route at its first waypoint: without an agent, or with one that knows its
+    // path, as a step on from the last waypoint (so the index and the wait follow the route's
+    // rules); while the agent knows no path yet, by heading for the first waypoint directly.
+    void GetCLoserWaypoint();
 
 protected:
     ~KxAIBrain() = default;
@@ -57,6 +63,8 @@ protected:
         engine::ObjectRef& target; // the target held
         const std::vector<engine::ObjectRef>& candidates;
         const std::vector<engine::ObjectRef>& waypoints;
+        int& actualWaypoint;
+        const engine::Ref<engine::NavAgent>& agent;
         const engine::ObjectRef& closestFriend;
         float& closestFriendDistance;
         float& playerActualDistance;
@@ -84,6 +92,8 @@ protected:
                 .target = target,
                 .candidates = candidates,
                 .waypoints = brain.waypoints,
+                .actualWaypoint = brain.actualWaypoint,
+                .agent = brain.agent,
                 .closestFriend = brain.closestFriend,
                 .closestFriendDistance = brain.closestFriendDistance,
                 .playerActualDistance = brain.playerActualDistance,

@@ -163,9 +163,8 @@ public:
     void CheckPlayerNoise(engine::Vec3 noisePos);
     void SetWaypoint(engine::Vec3 Pos) override;
     void SetRandomPosVar(engine::Vec3 goal);
-    void ChangeWaytpoint();
+    void ChangeWaytpoint() override;
     void SetTimeToWait();
-    void GetCLoserWaypoint();
     void SwitchDebug();
 
     // ---- the frame (kx_ai_controller_states.cpp) ------------------------------------------

@@ -21,7 +21,6 @@ namespace {
 constexpr float kAimHeight = 1.6f;        // metres above a target's node for distances and attacks
 constexpr float kSightHeight = 0.5f;      // metres above a target's node that the sight ray aims at
 constexpr float kSightRayInterval = 0.1f; // seconds between two sight rays
-constexpr float kNoPathDistance = 999.0f; // a remaining distance above this means no path is known
 
 // Set once and destroyed (or never set): a handle that held something and reads empty now.
 template <class R> bool wentAway(const R& handle) {
@@ -303,17 +302,6 @@ void KxAIController::ChangeWaytpoint() {
     waitTimer = 0.0f;
     SetTimeToWait();
     if (const SceneObject* next = waypoints[actualWaypoint].get()) SetWaypoint(next->node().position());
-}
-
-void KxAIController::GetCLoserWaypoint() {
-    if (waypoints.empty()) return;
-    const NavAgent* walker = agent.get();
-    if (!walker || walker->remainingDistance() <= kNoPathDistance) {
-        actualWaypoint = static_cast<int>(waypoints.size()) - 1;
-        ChangeWaytpoint();
-    } else if (const SceneObject* first = waypoints.front().get()) {
-        SetWaypoint(first->node().position());
-    }
 }
 
 // ---- debug label -------------------------------------------------------------------------------------

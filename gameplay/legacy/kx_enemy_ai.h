@@ -162,9 +162,8 @@ public:
     void CheckPlayerNoise(engine::Vec3 noisePos);
     void SetWaypoint(engine::Vec3 Pos) override;
     void SetRandomPosVar(engine::Vec3 goal);
-    void ChangeWaytpoint();
+    void ChangeWaytpoint() override;
     void SetTimeToWait();
-    void GetCLoserWaypoint();
 
     // ---- the frame and actions (kx_enemy_ai_states.cpp) --------------------------------------------
     virtual void UpdateInput(); // F1 shows or hides the debug label

@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kAimHeight = 1.6f;        // metres above a target's node for distances and sight
 constexpr float kSightRayInterval = 0.1f; // seconds between two sight rays
-constexpr float kNoPathDistance = 999.0f; // a remaining distance above this means no path is known
 
 Vec3 aimPoint(const SceneObject& target) {
     return target.node().position() + Vec3(0.0f, kAimHeight, 0.0f);
@@ -242,17 +241,6 @@ void KxEnemyAI::ChangeWaytpoint() {
     waitTimer = 0.0f;
     SetTimeToWait();
     if (const SceneObject* next = waypoints[actualWaypoint].get()) SetWaypoint(next->node().position());
-}
-
-void KxEnemyAI::GetCLoserWaypoint() {
-    if (waypoints.empty()) return;
-    const NavAgent* walker = agent.get();
-    if (!walker || walker->remainingDistance() <= kNoPathDistance) {
-        actualWaypoint = static_cast<int>(waypoints.size()) - 1;
-        ChangeWaytpoint();
-    } else if (const SceneObject* first = waypoints.front().get()) {
-        SetWaypoint(first->node().position());
-    }
 }
 
 } // namespace kx
