@@ -3,6 +3,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/scene/world.h"
 #include "engine/ui/world_text.h"
+#include "gameplay/ai/kx_ai_shared.h"
 #include "gameplay/world/kx_look_to_camera.h"
 
 #include <algorithm>
@@ -40,6 +41,18 @@ void KxAIBrain::GetCLoserWaypoint() {
     } else if (const SceneObject* first = f.waypoints.front().get()) {
         SetWaypoint(first->node().position());
     }
+}
+
+// Walks to finalGoal, slowing down for the last 2 m, waits its randomised time there and goes on.
+// A wait of zero or less is over at once.
+void KxAIBrain::patrolWalk(Fields& f, float dt) {
+    const NavAgent* walker = f.agent.get();
+    if (!walker) return;
+    const brain::PatrolStep step = brain::patrolStep(walker->remainingDistance(), f.waiting, f.waitTimer,
+                                                     f.actualTimeToWait, dt, f.normalSpeed, f.aimingSpeed);
+    if (step.walk) MoveForward(step.walkSpeed, f.finalGoal);
+    if (step.stop) StopMovement();
+    if (step.nextWaypoint) ChangeWaytpoint();
 }
 
 // ---- state selection ---------------------------------------------------------------------------
@@ -83,7 +96,7 @@ bool KxAIBrain::enemySelection(Fields& f, float dt) {
 
 // ---- state actions -----------------------------------------------------------------------------
 
-void KxAIBrain::applyStateAction() {
+void KxAIBrain::applyStateAction(float dt) {
     Fields f = brainFields();
     const SceneObject* target = f.target.get();
     switch (f.actualState) {
@@ -91,7 +104,7 @@ void KxAIBrain::applyStateAction() {
         if (f.standInPlace)
             StopMovement();
         else if (!f.waypoints.empty())
-            patrolWalk();
+            patrolWalk(f, dt);
         break;
     case AIState::Wander:
     case AIState::Dead:

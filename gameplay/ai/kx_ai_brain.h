@@ -65,6 +65,10 @@ protected:
         const std::vector<engine::ObjectRef>& waypoints;
         int& actualWaypoint;
         const engine::Ref<engine::NavAgent>& agent;
+        bool& waiting; // at a waypoint, for its randomised wait
+        float& waitTimer;
+        const float& actualTimeToWait;
+        const engine::Vec3& finalGoal; // the current randomised destination
         const engine::ObjectRef& closestFriend;
         float& closestFriendDistance;
         float& playerActualDistance;
@@ -94,6 +98,10 @@ protected:
                 .waypoints = brain.waypoints,
                 .actualWaypoint = brain.actualWaypoint,
                 .agent = brain.agent,
+                .waiting = brain.waiting,
+                .waitTimer = brain.waitTimer,
+                .actualTimeToWait = brain.actualTimeToWait,
+                .finalGoal = brain.finalGoal,
                 .closestFriend = brain.closestFriend,
                 .closestFriendDistance = brain.closestFriendDistance,
                 .playerActualDistance = brain.playerActualDistance,
@@ -118,7 +126,6 @@ protected:
     virtual void dropTarget(float distance) = 0;
     // Metres from the sensor point to the target's aim point.
     virtual float distanceToAimPoint(const engine::SceneObject& target) const = 0;
-    virtual void patrolWalk() = 0;
     virtual void towerDefenseWalk() = 0;
     // Where distances to a friend and to a heard noise are measured from.
     virtual engine::Vec3 measureOrigin() const = 0;
@@ -130,7 +137,7 @@ protected:
     // Target and state from what the brain perceives (after the death and sensor steps); `dt`
     // is this frame's time, seconds.
     void selectTargetState(float dt);
-    void applyStateAction();
+    void applyStateAction(float dt);
     // The noise at `noisePos`, heard at game time `now`: unreachable (or, with
     // `ignoreWithoutWalk`, leaving nothing to walk) it is ignored and the walk goes on where it
     // went; otherwise it alarms a patrol, or continues an alarm heard within the last 15 s.
@@ -157,6 +164,7 @@ protected:
 
 private:
     void friendlySelection(Fields& f);
+    void patrolWalk(Fields& f, float dt);
     bool enemySelection(Fields& f, float dt);
     void checkingSound(Fields& f);
     void friendlyFollow(Fields& f);

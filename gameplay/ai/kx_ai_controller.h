@@ -246,7 +246,6 @@ private:
     Fields brainFields() override;
     void attackTarget() override { AttackTarget(); }
     void closestTarget() override { GetClosestTarget(); }
-    void patrolWalk() override;
     void towerDefenseWalk() override;
     engine::Vec3 measureOrigin() const override { return actualSensorPos; }
     void lowerAim() override;

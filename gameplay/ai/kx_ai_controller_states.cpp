@@ -74,24 +74,11 @@ void KxAIController::refreshSensorPoint() {
 // ---- state actions -----------------------------------------------------------------------------------
 
 void KxAIController::ApplyState() {
-    applyStateAction();
+    applyStateAction(time().deltaTime);
 }
 
 KxAIBrain::Fields KxAIController::brainFields() {
     return bindFields(*this, charTargetTransform, existingPossibleTargets);
-}
-
-// Walks to finalGoal, slowing down for the last 2 m, waits its randomised time there and goes on.
-// A wait of zero or less is over at once.
-void KxAIController::patrolWalk() {
-    const NavAgent* walker = agent.get();
-    if (!walker) return;
-    const brain::PatrolStep step =
-        brain::patrolStep(walker->remainingDistance(), waiting, waitTimer, actualTimeToWait, time().deltaTime,
-                          normalSpeed, aimingSpeed);
-    if (step.walk) MoveForward(step.walkSpeed, finalGoal);
-    if (step.stop) StopMovement();
-    if (step.nextWaypoint) ChangeWaytpoint();
 }
 
 void KxAIController::towerDefenseWalk() {

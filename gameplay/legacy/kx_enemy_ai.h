@@ -240,7 +240,6 @@ private:
     Fields brainFields() override;
     void attackTarget() override { AttackPlayer(); }
     void closestTarget() override { GetClosestPlayer(); }
-    void patrolWalk() override;
     void towerDefenseWalk() override { StopMovement(); } // no tower-defence walk: it stands
     engine::Vec3 measureOrigin() const override { return node().position(); }
     void lowerAim() override { setBool("Aiming", false); }

@@ -94,22 +94,11 @@ void KxEnemyAI::refreshSensorPoint() {
 // ---- state actions -------------------------------------------------------------------------------
 
 void KxEnemyAI::ApplyState() {
-    applyStateAction();
+    applyStateAction(time().deltaTime);
 }
 
 KxAIBrain::Fields KxEnemyAI::brainFields() {
     return bindFields(*this, playerTransform, play);
-}
-
-void KxEnemyAI::patrolWalk() {
-    const NavAgent* walker = agent.get();
-    if (!walker) return;
-    const brain::PatrolStep step =
-        brain::patrolStep(walker->remainingDistance(), waiting, waitTimer, actualTimeToWait, time().deltaTime,
-                          normalSpeed, aimingSpeed);
-    if (step.walk) MoveForward(step.walkSpeed, finalGoal);
-    if (step.stop) StopMovement();
-    if (step.nextWaypoint) ChangeWaytpoint();
 }
 
 void KxEnemyAI::ApplyRotation() {
